@@ -1,48 +1,17 @@
 #include "platform/platform.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh folder under the test temporary folder, removed with its content.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::path(::testing::TempDir()) /
-                 (std::string("vantrix_platform_") + info->name() + "_" +
-                  std::to_string(platform::GetCurrentProcessId()));
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    std::string File(const char* name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::CTempFolder;
 
 TEST(CriticalSection, OwnerMayEnterAgain)
 {
@@ -108,7 +77,7 @@ TEST(FormatTimeC, UsesTheCLocaleForms)
 
 TEST(FileRangeLock, ExcludesAnotherOpenOfTheFileInTheSameProcess)
 {
-    TempFolder folder;
+    CTempFolder folder;
     const std::string path = folder.File("locked.txt");
     std::FILE* holder = std::fopen(path.c_str(), "a+b");
     ASSERT_NE(holder, nullptr);
@@ -140,7 +109,7 @@ TEST(FileRangeLock, ExcludesAnotherOpenOfTheFileInTheSameProcess)
 
 TEST(FileMapping, ChangesThroughTheMappingReachTheFileAndTruncateCuts)
 {
-    TempFolder folder;
+    CTempFolder folder;
     const std::string path = folder.File("mapped.txt");
     {
         std::ofstream out(path, std::ios::binary);
@@ -156,7 +125,7 @@ TEST(FileMapping, ChangesThroughTheMappingReachTheFileAndTruncateCuts)
     platform::UnmapFile(mapping, 11);
     EXPECT_TRUE(platform::TruncateFile(file, 5));
     std::fclose(file);
-    EXPECT_EQ(ReadAll(path), "world");
+    EXPECT_EQ(testsupport::ReadFile(path), "world");
     EXPECT_GE(platform::GetPageSize(), 4096u);
 }
 
