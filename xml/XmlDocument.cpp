@@ -276,19 +276,14 @@ bool CXmlDocument::ParseFile(const char* path, CXmlElement** root, bool trimLead
     if (std::fseek(file.get(), 0, SEEK_END) != 0) {
         return false;
     }
+    // A file the parser cannot take in one piece (INT_MAX bytes and more, so
+    // every file of 4 GiB or more) counts as unreadable, like an empty one.
     const long size = std::ftell(file.get());
-    if (size <= 0 || static_cast<uint64_t>(size) >= (uint64_t(1) << 32)) {
+    if (size <= 0 || size > INT_MAX) {
         return false;
     }
     if (std::fseek(file.get(), 0, SEEK_SET) != 0) {
         return false;
-    }
-    if (size > INT_MAX) {
-        // Too long for the parser: refused as ParseBuffer refuses it, without
-        // reading the file first.
-        file.reset();
-        return ParseBuffer(nullptr, static_cast<unsigned>(size), root, trimLeadingSpace,
-                           decodePredefinedEntities);
     }
     std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(size)]);
     if (std::fread(buffer.get(), 1, static_cast<size_t>(size), file.get()) !=

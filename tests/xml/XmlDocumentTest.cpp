@@ -428,10 +428,12 @@ TEST(ParseFile, FileTooLongForTheParserIsRefused)
     const std::string big = dir.File("big.xml", "");
     std::filesystem::resize_file(big, uint64_t(3) << 30); // sparse: never read
     CXmlDocument doc;
-    Parse(doc, "<old/>", Decoding::Off);
+    CXmlElement* old = Parse(doc, "<old/>", Decoding::Off);
     CXmlElement* root = reinterpret_cast<CXmlElement*>(1);
     EXPECT_FALSE(doc.ParseFile(big.c_str(), &root, true, true));
-    EXPECT_EQ(root, nullptr);
+    // Unreadable like an empty file: the old tree stays and *root is untouched.
+    EXPECT_EQ(root, reinterpret_cast<CXmlElement*>(1));
+    EXPECT_STREQ(old->GetName(), "old");
 }
 
 TEST(ParseFile, MalformedFileGivesFalseWithThePartBuilt)
