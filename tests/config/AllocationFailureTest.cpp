@@ -161,3 +161,26 @@ TEST(ConfigAllocationFailure, FileBufferFailureIsReported)
     EXPECT_TRUE(config.CConfigInfoXML::ReadFromFile(xml));
     EXPECT_TRUE(config.ReadFromFile(dat));
 }
+
+TEST(ConfigAllocationFailure, OversizedStoredLengthIsRefusedBeforeAllocating)
+{
+    std::vector<unsigned char> image = Encode(DefaultDatabaseText());
+    // Stored plain length 0x10000000 plus the low byte: above the 256 MiB cap.
+    // The checksum only sees the low byte, so it still matches.
+    image[9] = 0;
+    image[10] = 0;
+    image[11] = 0x10;
+    const std::size_t stored = 0x10000000u + image[8];
+    testsupport::CScopedThreshold info("vantorix_logger", ktlog::level_info);
+    testsupport::CLogCapture capture;
+    CConfigInfoEncodedXML config;
+    FailNextAllocationOf(stored);
+    EXPECT_FALSE(
+        config.ReadFromData(image.data(), static_cast<unsigned>(image.size()), nullptr, false));
+    // Nothing of the stored size was asked for.
+    EXPECT_EQ(failingSize.exchange(0), stored);
+    EXPECT_EQ(
+        Texts(capture, ktlog::level_error),
+        (std::vector<std::string>{"CConfigInfoEncodedXML::ReadFromData: Unable to decode pData"}));
+    EXPECT_TRUE(Texts(capture, ktlog::level_info).empty());
+}
