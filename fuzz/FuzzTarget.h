@@ -33,6 +33,23 @@ std::vector<TFuzzTarget>& FuzzTargets();
 // Registers a target; returns true so that it can initialise a static.
 bool RegisterFuzzTarget(const char* name, FuzzEntry entry);
 
+// The lines the library logged through its logger "vantorix_logger" since the
+// last Reset. The first call sets that logger to let every level through and
+// registers a formatter with the library's line pattern that expands each line
+// and counts it, so that fuzzed text also runs through the log path.
+class CLogCounter
+{
+public:
+    void Reset();
+    unsigned Lines() const;
+    unsigned ErrorLines() const;
+
+    // Counters of the registered formatter.
+    unsigned m_lines = 0;
+    unsigned m_errorLines = 0;
+};
+CLogCounter& LibraryLog();
+
 // Reports a broken expectation of a target and aborts, so that the fuzzer keeps
 // the input as a crash and the replay test fails.
 [[noreturn]] void FuzzFail(const char* file, int line, const char* what);
