@@ -1,5 +1,7 @@
 #include "common/HostUtils.h"
 
+#include "common/LibraryData.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -125,7 +127,7 @@ void GetModuleFolder(platform::ModuleHandle module, std::string& folder)
 
 void GetLibraryFolder(std::string& folder)
 {
-    GetModuleFolder(nullptr, folder);
+    GetModuleFolder(libraryData.m_hModule, folder);
 }
 
 void InsertTimestampIntoFileName(const std::string& path, const std::string& stamp,
