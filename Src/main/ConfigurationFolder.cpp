@@ -24,10 +24,12 @@ VANTRIX_RESULTCODE ConfigureRasterFileDataFolderPath(const char* pPath)
         }
     }
 
+    // Both copies are made before the lock, so that the change cannot fail half-way.
+    std::string folderCopy = folder;
     platform::CriticalSectionLock lock(libraryData.m_cs);
     if (result != VANTRIX_RESULTCODE_INVALID_PARAMETERS) {
-        libraryData.m_rasterFileDataFolderPath = folder;
-        configDataFolder = folder;
+        libraryData.m_rasterFileDataFolderPath.swap(folder);
+        configDataFolder.swap(folderCopy);
     }
     libraryData.InvalidateDatabase(kName);
     return result;
