@@ -166,7 +166,7 @@ inline std::unique_ptr<ICompressor> NewCoder(Coder c, Format f, uint32_t width,
 }
 
 // Encodes (or, for a decoder, decodes) one row and fetches the result.
-inline Bytes Run(ICompressor& coder, const uint8_t* data, uint32_t bytes)
+inline Bytes CodeRow(ICompressor& coder, const uint8_t* data, uint32_t bytes)
 {
     uint32_t ready = 0, method = 0;
     coder.CompressRow(data, 0, bytes, &ready, &method);
@@ -180,12 +180,12 @@ inline Bytes Run(ICompressor& coder, const uint8_t* data, uint32_t bytes)
 inline Bytes Encode(ICompressor& coder, const Pixels& row)
 {
     const Bytes b = ToBytes(row);
-    return Run(coder, b.data(), static_cast<uint32_t>(b.size()));
+    return CodeRow(coder, b.data(), static_cast<uint32_t>(b.size()));
 }
 
 inline Pixels Decode(ICompressor& decoder, const Bytes& encoded, uint32_t width)
 {
-    const Bytes out = Run(decoder, encoded.data(), static_cast<uint32_t>(encoded.size()));
+    const Bytes out = CodeRow(decoder, encoded.data(), static_cast<uint32_t>(encoded.size()));
     return ToPixels(out.data(), out.size() < width * 4u ? out.size() / 4 : width);
 }
 
