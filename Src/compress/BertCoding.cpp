@@ -12,10 +12,12 @@ void InitSeed(uint32_t* seed, uint32_t width, bool keep, uint8_t whiteByte, uint
 }
 
 template <class TFormat>
-uint32_t EncodeRow(const uint8_t* row, const uint32_t* seed, uint32_t width, uint8_t* out,
-                   uint32_t* /*cache*/)
+uint32_t EncodeRow(const uint8_t* row, uint32_t* seed, uint32_t width, uint8_t* out,
+                   uint32_t* /*cache*/, bool updateSeed)
 {
-    return bert::EncodeRow<TFormat>(row, seed, width, out);
+    if (updateSeed)
+        return bert::EncodeRow<TFormat, true>(row, seed, width, out);
+    return bert::EncodeRow<TFormat, false>(row, seed, width, out);
 }
 
 template <class TFormat>

@@ -37,8 +37,9 @@ template <unsigned A, unsigned B, unsigned C> struct TRgbColour
         const uint32_t da = a - GetByte(seed, A);
         const uint32_t db = b - GetByte(seed, B);
         const uint32_t dc = (c >> 1) - (GetByte(seed, C) >> 1);
-        // Each difference in -16..15 (unsigned wrap-around makes one compare).
-        if (da + 16u < 32u && db + 16u < 32u && dc + 16u < 32u) {
+        // Each difference in -16..15: with unsigned wrap-around, all three
+        // biased values below 32.
+        if (((da + 16u) | (db + 16u) | (dc + 16u)) < 32u) {
             const uint32_t low = (db & 7u) << 5 | (dc & 31u);
             if (low != 0) {
                 out[0] = static_cast<uint8_t>(0x80u | (da & 31u) << 2 | (db & 31u) >> 3);
@@ -98,8 +99,9 @@ template <unsigned A, unsigned B, unsigned C, unsigned K> struct TCmykColour
         const uint32_t db = b - GetByte(seed, B);
         const uint32_t dc = (c >> 1) - (GetByte(seed, C) >> 1);
         const uint32_t dk = k - GetByte(seed, K);
-        // a, b, k in -8..7 and the halved c in -4..3.
-        if (da + 8u < 16u && db + 8u < 16u && dc + 4u < 8u && dk + 8u < 16u) {
+        // a, b, k in -8..7 and the halved c in -4..3 (all biased values, c's
+        // doubled, below 16; the differences are small enough not to wrap).
+        if (((da + 8u) | (db + 8u) | (dk + 8u) | (dc + 4u) << 1) < 16u) {
             const uint32_t low = (db & 1u) << 7 | (dc & 7u) << 4 | (dk & 15u);
             if (low != 0) {
                 out[0] = static_cast<uint8_t>(0x80u | (da & 15u) << 3 | (db & 15u) >> 1);
@@ -184,11 +186,12 @@ struct TKCMY : TCmykColour<1, 2, 3, 0>
 };
 
 // One encoded row; the cache restarts at every row.
-template <class TFormat, bool kWide = true>
-uint32_t EncodeRow(const uint8_t* row, const uint32_t* seed, uint32_t width, uint8_t* out)
+template <class TFormat, bool kUpdateSeed = false, bool kWide = true>
+uint32_t EncodeRow(const uint8_t* row, uint32_t* seed, uint32_t width, uint8_t* out)
 {
     uint32_t cache = TFormat::kEncoderCache;
-    return seedrow::EncodeCommands<TFormat, false, kWide>(row, seed, width, out, cache);
+    return seedrow::EncodeCommands<TFormat, false, kUpdateSeed, kWide>(row, seed, width, out,
+                                                                       cache);
 }
 
 template <class TFormat>

@@ -88,10 +88,14 @@ uint32_t CSeedRowCoder::CompressRow(const uint8_t* row, uint32_t /*planeIndex*/,
     }
     const uint32_t rowBytes = m_width * 4u;
     if (m_enable) {
-        m_storedLength = m_pCore->EncodeRow(row, m_pSeed, m_width, m_pOutput, &m_cache);
-        // A row that encodes to nothing equals its seed already.
-        if (m_keepSeed && m_storedLength != 0)
-            std::memcpy(m_pSeed, row, bytes < rowBytes ? bytes : rowBytes);
+        // The row becomes the seed (a row that encodes to nothing equals it
+        // already). A whole row is stored while it is encoded; of a shorter one
+        // only the bytes given are copied.
+        const bool wholeRow = bytes >= rowBytes;
+        m_storedLength =
+            m_pCore->EncodeRow(row, m_pSeed, m_width, m_pOutput, &m_cache, m_keepSeed && wholeRow);
+        if (m_keepSeed && !wholeRow && m_storedLength != 0)
+            std::memcpy(m_pSeed, row, bytes);
         *methodUsed = m_methodValue;
     } else {
         m_storedLength = rowBytes;

@@ -146,11 +146,28 @@ inline uint8_t* PutCommand(uint8_t* out, uint8_t command, uint32_t copy)
     return out;
 }
 
+// Colour of pixel p of a literal against its seed pixel, which then becomes the
+// pixel when the seed is updated.
+template <class TColour, bool kUpdateSeed>
+inline uint8_t* PutLiteralColour(uint8_t* out, const uint8_t* row, uint32_t* seed, uint32_t p)
+{
+    const uint32_t pixel = LoadPixel(row + 4u * p);
+    out = TColour::Put(out, pixel, seed[p]);
+    if (kUpdateSeed)
+        seed[p] = pixel;
+    return out;
+}
+
 // Encodes one row of width pixels (width >= 1) against the seed into out and
 // returns the number of bytes written. cache is the cache at the row's start
 // and, on return, at its end.
-template <class TColour, bool kBlockCache, bool kWide = true>
-uint32_t EncodeCommands(const uint8_t* row, const uint32_t* seed, uint32_t width, uint8_t* out,
+//
+// kUpdateSeed: the seed becomes the row as the commands are written. Pixels
+// that a copy covers equal their seed already, so only runs and literals are
+// stored, each pixel after the last read of its seed value; the result is the
+// same as copying the whole row over the seed afterwards.
+template <class TColour, bool kBlockCache, bool kUpdateSeed, bool kWide = true>
+uint32_t EncodeCommands(const uint8_t* row, uint32_t* seed, uint32_t width, uint8_t* out,
                         uint32_t& cache)
 {
     const uint32_t last = width - 1u;
@@ -168,6 +185,8 @@ uint32_t EncodeCommands(const uint8_t* row, const uint32_t* seed, uint32_t width
                 break; // the rest of the row is the seed
             o = PutCommand(o, kSourceNew, copy);
             o = TColour::Put(o, value, seed[last]);
+            if (kUpdateSeed)
+                seed[last] = value;
             if (kBlockCache)
                 cache = value;
             break;
@@ -202,46 +221,52 @@ uint32_t EncodeCommands(const uint8_t* row, const uint32_t* seed, uint32_t width
                 o = TColour::Put(o, value, seed[first]);
             if (field == 7u)
                 o = PutCount(o, length - 9u);
+            if (kUpdateSeed) {
+                for (uint32_t p = first; p < end; ++p)
+                    seed[p] = value;
+            }
             x = end;
         } else {
             // Literal: up to a run start (two equal pixels before the last one),
-            // a pixel equal to its seed, or through the last pixel.
+            // a pixel equal to its seed, or through the last pixel. Colours are
+            // written as the pixels are taken; the length field and the count
+            // bytes (one after pixel 8, one after every further 255 pixels while
+            // the one before is 255) are filled in once the length is known.
+            uint8_t* const command = o;
+            o = PutCommand(o, source, copy);
+            if (source == kSourceNew)
+                o = TColour::Put(o, value, seed[first]);
+            if (kUpdateSeed)
+                seed[first] = value;
             uint32_t y = first + 1u;
+            uint32_t mark = first + 8u; // a count byte follows the pixel before mark
+            uint8_t* countByte = nullptr;
             for (;;) {
-                if (y == last) {
+                if (y == mark) {
+                    if (countByte != nullptr)
+                        *countByte = 0xFF;
+                    countByte = o++;
+                    mark += 255u;
+                }
+                if (y >= last) {
+                    if (y > last)
+                        break;
+                    o = PutLiteralColour<TColour, kUpdateSeed>(o, row, seed, y); // the last pixel
                     ++y;
-                    break;
+                    continue;
                 }
                 const uint32_t pixel = LoadPixel(row + 4u * y);
-                if (pixel == seed[y])
+                if (pixel == seed[y] || (y + 1u < last && pixel == LoadPixel(row + 4u * (y + 1u))))
                     break;
-                if (y + 1u < last && pixel == LoadPixel(row + 4u * (y + 1u)))
-                    break;
+                o = TColour::Put(o, pixel, seed[y]);
+                if (kUpdateSeed)
+                    seed[y] = pixel;
                 ++y;
             }
             const uint32_t length = y - first;
-            const uint32_t field = length - 1u < 7u ? length - 1u : 7u;
-            o = PutCommand(o, static_cast<uint8_t>(source | field), copy);
-            if (source == kSourceNew)
-                o = TColour::Put(o, value, seed[first]);
-
-            // Colours of pixels 2..8, then a count byte after pixel 8 and after
-            // every further 255 pixels while the previous count byte was 255.
-            uint32_t p = first + 1u;
-            const uint32_t head = first + (length < 8u ? length : 8u);
-            for (; p < head; ++p)
-                o = TColour::Put(o, LoadPixel(row + 4u * p), seed[p]);
-            if (length >= 8u) {
-                for (;;) {
-                    const uint32_t rest = y - p;
-                    const uint32_t chunk = rest < 255u ? rest : 255u;
-                    *o++ = static_cast<uint8_t>(chunk);
-                    for (const uint32_t stop = p + chunk; p < stop; ++p)
-                        o = TColour::Put(o, LoadPixel(row + 4u * p), seed[p]);
-                    if (chunk != 255u)
-                        break;
-                }
-            }
+            *command |= static_cast<uint8_t>(length - 1u < 7u ? length - 1u : 7u);
+            if (countByte != nullptr)
+                *countByte = static_cast<uint8_t>(y - (mark - 255u));
             if (kBlockCache)
                 cache = LoadPixel(row + 4u * (y - 1u));
             x = y;

@@ -13,10 +13,12 @@ void InitSeed(uint32_t* seed, uint32_t width, bool keep, uint8_t whiteByte, uint
 }
 
 template <class TFormat>
-uint32_t EncodeRow(const uint8_t* row, const uint32_t* seed, uint32_t width, uint8_t* out,
-                   uint32_t* cache)
+uint32_t EncodeRow(const uint8_t* row, uint32_t* seed, uint32_t width, uint8_t* out,
+                   uint32_t* cache, bool updateSeed)
 {
-    return taos::EncodeRow<TFormat>(row, seed, width, out, *cache);
+    if (updateSeed)
+        return taos::EncodeRow<TFormat, true>(row, seed, width, out, *cache);
+    return taos::EncodeRow<TFormat, false>(row, seed, width, out, *cache);
 }
 
 template <class TFormat>

@@ -70,11 +70,11 @@ struct TKCMY : TFullColour<4, 0, 1, 2, 3>
     static constexpr uint32_t White(uint32_t w) { return MakePixel(w, w, w, w); }
 };
 
-template <class TFormat, bool kWide = true>
-uint32_t EncodeRow(const uint8_t* row, const uint32_t* seed, uint32_t width, uint8_t* out,
+template <class TFormat, bool kUpdateSeed = false, bool kWide = true>
+uint32_t EncodeRow(const uint8_t* row, uint32_t* seed, uint32_t width, uint8_t* out,
                    uint32_t& cache)
 {
-    return seedrow::EncodeCommands<TFormat, true, kWide>(row, seed, width, out, cache);
+    return seedrow::EncodeCommands<TFormat, true, kUpdateSeed, kWide>(row, seed, width, out, cache);
 }
 
 template <class TFormat>

@@ -169,6 +169,11 @@ TEST_P(SeedRowCoderTest, SeedCopyIsClampedToTheRow)
     uint32_t ready = 0, used = 0;
     compressor->CompressRow(bytes.data(), 0, static_cast<uint32_t>(bytes.size()), &ready, &used);
     EXPECT_EQ(seed, (Pixels{1, 2, 3, 4, 0xDEADBEEFu, 0xDEADBEEFu}));
+
+    // Of a shorter row only the bytes given become the seed.
+    const Bytes next = ToBytes({9, 10, 11, 12});
+    compressor->CompressRow(next.data(), 0, 8, &ready, &used);
+    EXPECT_EQ(seed, (Pixels{9, 10, 3, 4, 0xDEADBEEFu, 0xDEADBEEFu}));
 }
 
 TEST_P(SeedRowCoderTest, CallerBuffersAndSeedWithoutKeep)

@@ -170,60 +170,89 @@ TEST_P(RoundTripTest, WorstCaseRowsFitTheBuffer)
     }
 }
 
-// The encoder's four-pixels-at-a-time scans give the bytes of the plain scans.
-template <class TEncode> void CompareScans(TEncode wide, TEncode plain)
+// Encoders of one coder and format with the scan width and the seed update
+// chosen at compile time.
+template <class TFormat> struct TBertEncoder
+{
+    template <bool kUpdateSeed, bool kWide>
+    static uint32_t Encode(const uint8_t* row, uint32_t* seed, uint32_t width, uint8_t* out,
+                           uint32_t& /*cache*/)
+    {
+        return bert::EncodeRow<TFormat, kUpdateSeed, kWide>(row, seed, width, out);
+    }
+};
+
+template <class TFormat> struct TTaosEncoder
+{
+    template <bool kUpdateSeed, bool kWide>
+    static uint32_t Encode(const uint8_t* row, uint32_t* seed, uint32_t width, uint8_t* out,
+                           uint32_t& cache)
+    {
+        return taos::EncodeRow<TFormat, kUpdateSeed, kWide>(row, seed, width, out, cache);
+    }
+};
+
+// The encoder's four-pixels-at-a-time scans, and the seed update made while
+// encoding, give the bytes of the plain scans followed by a copy of the row.
+template <class TEncoder> void CompareScans()
 {
     for (uint32_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 33u, 263u, 1000u}) {
         for (int kind = 0; kind < 2; ++kind) {
             CStructuredRows rows(width, width + kind);
             std::mt19937 rng(width);
             Pixels seed(width, 0xFFFFFFFFu);
-            std::vector<uint8_t> a(width * 6 + 100), b(width * 6 + 100);
-            uint32_t cacheA = 0x00FFFFFFu, cacheB = cacheA;
+            const size_t size = width * 6 + 100;
+            Bytes plain(size), wide(size), plainUpdate(size), wideUpdate(size);
+            uint32_t cache[4] = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
             for (int i = 0; i < 24; ++i) {
                 Pixels row = rows.Next();
                 if (kind == 1) {
-                    // long equal stretches of every length around the step size
-                    for (uint32_t x = 0; x < width; ++x)
-                        row[x] = (rng() % 9 == 0) ? rng()
-                                                  : (rng() % 2 ? seed[x] : row[x > 0 ? x - 1 : 0]);
+                    // equal stretches of every length around the step of four
+                    for (uint32_t x = 0; x < width; ++x) {
+                        const uint32_t pick = uint32_t(rng() % 9);
+                        row[x] = pick == 0  ? uint32_t(rng())
+                                 : pick < 5 ? seed[x]
+                                            : row[x > 0 ? x - 1 : 0];
+                    }
                 }
                 const Bytes r = ToBytes(row);
-                const uint32_t na = wide(r.data(), seed.data(), width, a.data(), cacheA);
-                const uint32_t nb = plain(r.data(), seed.data(), width, b.data(), cacheB);
-                ASSERT_EQ(Hex(Bytes(a.begin(), a.begin() + na)),
-                          Hex(Bytes(b.begin(), b.begin() + nb)))
+                Pixels s1 = seed, s2 = seed, s3 = seed, s4 = seed;
+                const uint32_t n1 = TEncoder::template Encode<false, false>(
+                    r.data(), s1.data(), width, plain.data(), cache[0]);
+                const uint32_t n2 = TEncoder::template Encode<false, true>(
+                    r.data(), s2.data(), width, wide.data(), cache[1]);
+                const uint32_t n3 = TEncoder::template Encode<true, false>(
+                    r.data(), s3.data(), width, plainUpdate.data(), cache[2]);
+                const uint32_t n4 = TEncoder::template Encode<true, true>(
+                    r.data(), s4.data(), width, wideUpdate.data(), cache[3]);
+                const std::string expected = Hex(Bytes(plain.begin(), plain.begin() + n1));
+                ASSERT_EQ(Hex(Bytes(wide.begin(), wide.begin() + n2)), expected)
                     << "width " << width << " row " << i;
-                ASSERT_EQ(cacheA, cacheB);
+                ASSERT_EQ(Hex(Bytes(plainUpdate.begin(), plainUpdate.begin() + n3)), expected);
+                ASSERT_EQ(Hex(Bytes(wideUpdate.begin(), wideUpdate.begin() + n4)), expected);
+                ASSERT_EQ(cache[1], cache[0]);
+                ASSERT_EQ(cache[2], cache[0]);
+                ASSERT_EQ(cache[3], cache[0]);
+                ASSERT_EQ(s1, seed);
+                ASSERT_EQ(s2, seed);
+                ASSERT_EQ(s3, row);
+                ASSERT_EQ(s4, row);
                 seed = row;
             }
         }
     }
 }
 
-using TEncodeFn = uint32_t (*)(const uint8_t*, const uint32_t*, uint32_t, uint8_t*, uint32_t&);
-
-template <class TFormat, bool kWide>
-uint32_t BertEncode(const uint8_t* row, const uint32_t* seed, uint32_t width, uint8_t* out,
-                    uint32_t& /*cache*/)
+TEST(SeedRowScan, WideScansAndSeedUpdateMatchPlainScans)
 {
-    return bert::EncodeRow<TFormat, kWide>(row, seed, width, out);
-}
-
-TEST(SeedRowScan, WideScansMatchPlainScans)
-{
-    CompareScans<TEncodeFn>(&BertEncode<bert::TBGRX, true>, &BertEncode<bert::TBGRX, false>);
-    CompareScans<TEncodeFn>(&BertEncode<bert::TXRGB, true>, &BertEncode<bert::TXRGB, false>);
-    CompareScans<TEncodeFn>(&BertEncode<bert::TCMYK, true>, &BertEncode<bert::TCMYK, false>);
-    CompareScans<TEncodeFn>(&BertEncode<bert::TKCMY, true>, &BertEncode<bert::TKCMY, false>);
-    CompareScans<TEncodeFn>(&taos::EncodeRow<taos::TBGRX, true>,
-                            &taos::EncodeRow<taos::TBGRX, false>);
-    CompareScans<TEncodeFn>(&taos::EncodeRow<taos::TXRGB, true>,
-                            &taos::EncodeRow<taos::TXRGB, false>);
-    CompareScans<TEncodeFn>(&taos::EncodeRow<taos::TCMYK, true>,
-                            &taos::EncodeRow<taos::TCMYK, false>);
-    CompareScans<TEncodeFn>(&taos::EncodeRow<taos::TKCMY, true>,
-                            &taos::EncodeRow<taos::TKCMY, false>);
+    CompareScans<TBertEncoder<bert::TBGRX>>();
+    CompareScans<TBertEncoder<bert::TXRGB>>();
+    CompareScans<TBertEncoder<bert::TCMYK>>();
+    CompareScans<TBertEncoder<bert::TKCMY>>();
+    CompareScans<TTaosEncoder<taos::TBGRX>>();
+    CompareScans<TTaosEncoder<taos::TXRGB>>();
+    CompareScans<TTaosEncoder<taos::TCMYK>>();
+    CompareScans<TTaosEncoder<taos::TKCMY>>();
 }
 
 } // namespace
