@@ -74,13 +74,11 @@ unsigned CLogCounter::ErrorLines() const
 CLogCounter& LibraryLog()
 {
     static CLogCounter counter;
-    static const bool registered = [] {
-        ktlog::logger* logger = ktlog::get_logger("vantorix_logger");
-        FUZZ_CHECK(logger != nullptr);
-        logger->m_threshold = ktlog::level_debug;
-        return ktlog::add_formatter(new CCountingFormatter(counter));
-    }();
-    FUZZ_CHECK(registered);
+    static ktlog::logger* const logger = ktlog::get_logger("vantorix_logger");
+    static const bool registered = ktlog::add_formatter(new CCountingFormatter(counter));
+    FUZZ_CHECK(logger != nullptr && registered);
+    // The library sets the threshold when it initialises; it is set again here.
+    logger->m_threshold = ktlog::level_debug;
     return counter;
 }
 

@@ -34,9 +34,10 @@ std::vector<TFuzzTarget>& FuzzTargets();
 bool RegisterFuzzTarget(const char* name, FuzzEntry entry);
 
 // The lines the library logged through its logger "vantorix_logger" since the
-// last Reset. The first call sets that logger to let every level through and
-// registers a formatter with the library's line pattern that expands each line
-// and counts it, so that fuzzed text also runs through the log path.
+// last Reset. Every call sets that logger to let every level through (the library
+// sets its threshold when it initialises); the first one also registers a formatter with the
+// library's line pattern that expands each line and counts it, so that fuzzed text also runs
+// through the log path.
 class CLogCounter
 {
 public:
