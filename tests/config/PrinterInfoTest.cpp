@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/SwitchNames.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,7 +175,7 @@ struct TCapsCase
 {
     const char* name;
     TRasterLangId id;
-    std::vector<const char*> switches;
+    std::vector<std::string> switches;
     uint32_t caps;
     uint32_t caps2;
 };
@@ -189,7 +191,7 @@ TEST_P(SwitchCapabilities, AddTheLanguagesBits)
     m.basicCaps2 = 0;
     TRasterLang lang;
     lang.id = c.id;
-    for (const char* name : c.switches) {
+    for (const std::string& name : c.switches) {
         lang.switches[name] = true;
     }
     m.rasterLangs = {lang};
@@ -202,32 +204,7 @@ TEST_P(SwitchCapabilities, AddTheLanguagesBits)
 }
 
 // Every switch of the large-format column, true.
-const std::vector<const char*> kAllSwitches = {
-    "MarginTypeNoMarginsSupport",
-    "MarginTypeSmallSupport",
-    "MarginTypeExtendedSupport",
-    "MarginTypeUserDefinedSupport",
-    "MarginLayoutCommandSupport",
-    "MarginLayoutCommandClipInsideSupport",
-    "MarginLayoutCommandOverSizeSupport",
-    "BorderlessMethodCommandSupport",
-    "BorderlessMethodCommandAutofitSupport",
-    "BorderlessMethodCommandCropSupport",
-    "BorderlessMethodAutofitSupport",
-    "BorderlessMethodCropSupport",
-    "UnknownPageHeightSupport",
-    "PrintAreaModeCommandSupport",
-    "PrintAreaModeCommandInkedAreaSupport",
-    "CommentsSupport",
-    "CopiesSupport",
-    "PJLCMYKSwColorTransformationSupport",
-    "DifferentPageDimensionsSupport",
-    "UnInkLimitedNativeSupport",
-    "ContoneCMYKPathRegularSupport",
-    "ContoneCMYKPathCMYKToRGBTransformSupport",
-    "UserDefinedMaxDetailSupport",
-    "UserDefinedEconomodeSupport",
-};
+const std::vector<std::string>& kAllSwitches = testsupport::CapabilitySwitchNames();
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, SwitchCapabilities,

@@ -7,11 +7,10 @@
 #include "ExportTestSupport.h"
 
 #include "common/LibraryData.h"
+#include "tests/support/ReplaceAllocator.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,68 +21,16 @@ namespace {
 std::atomic<long> allowedAllocations{-1};
 std::atomic<bool> failed{false};
 
-void* Allocate(std::size_t size)
+} // namespace
+
+bool testsupport::ShouldFailAllocation(std::size_t)
 {
     if (allowedAllocations.load() >= 0 && allowedAllocations.fetch_sub(1) == 0) {
         allowedAllocations = -1;
         failed = true;
-        throw std::bad_alloc();
+        return true;
     }
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
+    return false;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The four query exports, driven as a host drives them.
 #include "ExportTestSupport.h"
+#include "tests/support/SwitchNames.h"
 
 #include <cstring>
 #include <string>
@@ -155,34 +156,9 @@ TPrinter QuadPrinter(const std::string& name = "KT Quad 4000")
     TPrinter p = SimplePrinter(name);
     p.aliases = {"Quad Alias"};
     p.defaultLanguage = "RASTER_GALVOR";
-    const std::vector<std::string> all = {
-        "ResetBeforeUEL",
-        "PCLCancelDriverwareSupport",
-        "MarginTypeNoMarginsSupport",
-        "MarginTypeSmallSupport",
-        "MarginTypeExtendedSupport",
-        "MarginTypeUserDefinedSupport",
-        "MarginLayoutCommandSupport",
-        "MarginLayoutCommandClipInsideSupport",
-        "MarginLayoutCommandOverSizeSupport",
-        "BorderlessMethodCommandSupport",
-        "BorderlessMethodCommandAutofitSupport",
-        "BorderlessMethodCommandCropSupport",
-        "BorderlessMethodAutofitSupport",
-        "BorderlessMethodCropSupport",
-        "UnknownPageHeightSupport",
-        "PrintAreaModeCommandSupport",
-        "PrintAreaModeCommandInkedAreaSupport",
-        "CommentsSupport",
-        "CopiesSupport",
-        "PJLCMYKSwColorTransformationSupport",
-        "DifferentPageDimensionsSupport",
-        "UnInkLimitedNativeSupport",
-        "ContoneCMYKPathRegularSupport",
-        "ContoneCMYKPathCMYKToRGBTransformSupport",
-        "UserDefinedMaxDetailSupport",
-        "UserDefinedEconomodeSupport",
-    };
+    std::vector<std::string> all = {"ResetBeforeUEL", "PCLCancelDriverwareSupport"};
+    const std::vector<std::string>& capabilitySwitches = testsupport::CapabilitySwitchNames();
+    all.insert(all.end(), capabilitySwitches.begin(), capabilitySwitches.end());
     p.languages.clear();
     for (const char* id : {"PCL3GUI_TESSAR", "PCL3GUI_BRISEL", "RTL_TESSAR", "RASTER_GALVOR"}) {
         TLanguage lang = SimplePrinter("x").languages[0];
