@@ -71,6 +71,11 @@ inline void MergeHorizontal(uint32_t* row, uint32_t* flags, uint32_t x, uint32_t
     }
 }
 
+// Walks the columns in pairs (even, odd), counted from the group's start
+// column. The even column of a pair only decides whether it is a vertical
+// block; the odd column then joins it into a 2×2 block (and, in the second pair
+// of an aligned group of four, the two 2×2 blocks into a 4×2 block), stays a
+// vertical block of its own, or pairs horizontally with the even column.
 template <class TPixel>
 void MergeRowPair(const CErnieFilter& filter, uint32_t* U, uint32_t* L, uint32_t* F, uint32_t n)
 {
@@ -79,65 +84,64 @@ void MergeRowPair(const CErnieFilter& filter, uint32_t* U, uint32_t* L, uint32_t
     const uint32_t t4 = t2 / 2;
     const uint32_t white = TPixel::White(filter.GetCoderKind());
     const uint32_t mask = TPixel::Mask(filter.GetCoderKind());
+    const uint32_t bothInk = ERNIE_UPPER_INK | ERNIE_LOWER_INK;
 
-    bool vPrev = false; // column x - 1 became a vertical block
-    bool block = false; // a 2×2 block opened in this aligned group of four columns
-    uint32_t P = 0;     // value of the last vertical or 2×2 block
-    for (uint32_t x = 0; x < n; ++x) {
-        if ((x & 3) == 0) {
+    bool block = false; // the first pair of this aligned group of four is a 2×2 block
+    for (uint32_t x = 0; x < n; x += 2) {
+        const bool firstPair = (x & 2) == 0;
+        if (firstPair) {
             block = false;
         }
-        const uint32_t A = U[x];
-        const uint32_t B = L[x];
-        F[x] = (A != white ? ERNIE_UPPER_INK : 0) | (B != white ? ERNIE_LOWER_INK : 0);
-        if (A == white || B == white) {
-            vPrev = false;
+        // Even column: a vertical block when both pixels have ink and are close.
+        const uint32_t A0 = U[x];
+        const uint32_t B0 = L[x];
+        const uint32_t ink0 =
+            (A0 != white ? ERNIE_UPPER_INK : 0) | (B0 != white ? ERNIE_LOWER_INK : 0);
+        const bool vertical0 = ink0 == bothInk && TPixel::Distance(A0, B0) < t;
+        const uint32_t V0 = Average(A0, B0, mask);
+        F[x] = vertical0 ? ERNIE_V2 : ink0;
+        U[x] = vertical0 ? V0 : A0;
+
+        const uint32_t x1 = x + 1;
+        if (x1 == n) {
+            break;
+        }
+        const uint32_t A1 = U[x1];
+        const uint32_t B1 = L[x1];
+        const uint32_t ink1 =
+            (A1 != white ? ERNIE_UPPER_INK : 0) | (B1 != white ? ERNIE_LOWER_INK : 0);
+        F[x1] = ink1;
+        if (ink1 != bothInk) {
             continue;
         }
-        if (TPixel::Distance(A, B) < t) {
-            F[x] = ERNIE_V2;
-            const uint32_t V = Average(A, B, mask);
-            if ((x & 1) == 0 || !vPrev) {
-                if ((x & 1) != 0) {
-                    block = false;
-                }
-                U[x] = V;
-                P = V;
-            } else if (TPixel::Distance(P, V) >= t2) {
-                U[x] = V;
-                block = false;
-                P = V;
-            } else {
-                // Columns x - 1 and x form a 2×2 block.
-                F[x - 1] = ERNIE_2X2;
-                F[x] = ERNIE_2X2_NEXT;
-                const uint32_t Q = Average(V, P, mask);
-                if ((x & 3) == 3 && block && TPixel::Distance(U[x - 3], Q) < t4) {
-                    // With the 2×2 block at x - 3: one 4×2 block.
-                    F[x - 3] = ERNIE_4X2;
-                    F[x - 2] = ERNIE_4X2_NEXT;
-                    F[x - 1] = ERNIE_4X2_NEXT;
-                    F[x] = ERNIE_4X2_NEXT;
-                    U[x - 3] = Average(Q, U[x - 3], mask);
-                    P = U[x - 3];
-                } else {
-                    U[x - 1] = Q;
-                    block = true;
-                    P = Q;
-                }
+        if (TPixel::Distance(A1, B1) < t) {
+            const uint32_t V1 = Average(A1, B1, mask);
+            if (!vertical0 || TPixel::Distance(V0, V1) >= t2) {
+                F[x1] = ERNIE_V2;
+                U[x1] = V1;
+                continue;
             }
-            vPrev = true;
-            continue;
-        }
-        if (vPrev) {
-            // A column next to a vertical block does not pair horizontally with it.
-            vPrev = false;
-            continue;
-        }
-        if ((x & 1) != 0) {
-            MergeHorizontal<TPixel>(U, F, x, A, t, t2, mask, ERNIE_UPPER_FLAGS, ERNIE_H2_UP,
+            // Columns x and x1 form a 2×2 block.
+            const uint32_t Q = Average(V1, V0, mask);
+            if (!firstPair && block && TPixel::Distance(U[x - 2], Q) < t4) {
+                // With the 2×2 block at x - 2: one 4×2 block.
+                F[x - 2] = ERNIE_4X2;
+                F[x - 1] = ERNIE_4X2_NEXT;
+                F[x] = ERNIE_4X2_NEXT;
+                F[x1] = ERNIE_4X2_NEXT;
+                U[x - 2] = Average(Q, U[x - 2], mask);
+            } else {
+                F[x] = ERNIE_2X2;
+                F[x1] = ERNIE_2X2_NEXT;
+                U[x] = Q;
+                block = true;
+            }
+        } else if (!vertical0) {
+            // A column next to a vertical block does not pair horizontally
+            // with it; otherwise each row tries its left neighbour.
+            MergeHorizontal<TPixel>(U, F, x1, A1, t, t2, mask, ERNIE_UPPER_FLAGS, ERNIE_H2_UP,
                                     ERNIE_H2_UP_NEXT, ERNIE_H4_UP, ERNIE_H4_UP_NEXT);
-            MergeHorizontal<TPixel>(L, F, x, B, t, t2, mask, ERNIE_LOWER_FLAGS, ERNIE_H2_LOW,
+            MergeHorizontal<TPixel>(L, F, x1, B1, t, t2, mask, ERNIE_LOWER_FLAGS, ERNIE_H2_LOW,
                                     ERNIE_H2_LOW_NEXT, ERNIE_H4_LOW, ERNIE_H4_LOW_NEXT);
         }
     }
