@@ -73,14 +73,14 @@ uint32_t CDeltaCompressor::CompressRow(const uint8_t* row, uint32_t planeIndex, 
         return 1;
     uint8_t* seed = m_seedRows[planeIndex];
     uint32_t length;
+    // A kept seed takes the row as it is coded; a row that coded to nothing
+    // equals it already, and a refused one leaves it unchanged.
     if (!rowcoding::EncodeDelta(row, seed, bytes, m_pOutput,
-                                rowcoding::PercentLimitBytes(bytes, m_percentLimit), &length))
+                                rowcoding::PercentLimitBytes(bytes, m_percentLimit), &length,
+                                m_keepSeeds))
         return 1;
     m_storedLength = length;
     *rowsReady = 1;
-    // A row that coded to nothing equals its seed already.
-    if (m_keepSeeds && length != 0)
-        std::memcpy(seed, row, bytes);
     return 0;
 }
 

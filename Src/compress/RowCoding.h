@@ -45,9 +45,11 @@ bool EncodePackBitsScalar(const uint8_t* row, uint32_t bytes, uint8_t* out, uint
 // Delta row against `seed` (at least `bytes` bytes): commands of a replacement
 // count (1 to 8) and an offset (with extension bytes from 31 up), each followed
 // by its replacement bytes. A row equal to its seed codes to 0 bytes.
-// `out` holds DeltaMaxSize(bytes).
-bool EncodeDelta(const uint8_t* row, const uint8_t* seed, uint32_t bytes, uint8_t* out,
-                 uint64_t limit, uint32_t* length);
+// `out` holds DeltaMaxSize(bytes). With updateSeed the seed's first `bytes`
+// bytes become the row when the coder returns true, and stay as they were when
+// it returns false.
+bool EncodeDelta(const uint8_t* row, uint8_t* seed, uint32_t bytes, uint8_t* out, uint64_t limit,
+                 uint32_t* length, bool updateSeed);
 bool EncodeDeltaScalar(const uint8_t* row, const uint8_t* seed, uint32_t bytes, uint8_t* out,
                        uint64_t limit, uint32_t* length);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -42,6 +43,30 @@ struct TResult
     Bytes out;
 };
 
+// The fast Delta coder with and without its seed update: the same bytes either
+// way, the seed left as it was or made the row as the result says.
+bool EncodeDeltaFast(const Bytes& row, const Bytes& seed, uint32_t n, uint8_t* out, uint64_t limit,
+                     uint32_t* length)
+{
+    Bytes kept = seed, updated = seed;
+    uint32_t keptLength = 0;
+    const bool ok =
+        rowcoding::EncodeDelta(row.data(), kept.data(), n, out, limit, &keptLength, false);
+    EXPECT_EQ(kept, seed);
+    const Bytes first(out, out + (ok ? keptLength : 0));
+    const bool again =
+        rowcoding::EncodeDelta(row.data(), updated.data(), n, out, limit, length, true);
+    EXPECT_EQ(again, ok);
+    if (ok) {
+        EXPECT_EQ(*length, keptLength);
+        EXPECT_EQ(Bytes(out, out + *length), first);
+        EXPECT_TRUE(std::equal(row.begin(), row.end(), updated.begin()));
+    } else {
+        EXPECT_EQ(updated, seed);
+    }
+    return ok;
+}
+
 // Codes with an output buffer of exactly the worst-case size, so that the
 // sanitizer build sees any write past it.
 TResult Encode(Coder c, bool scalar, const Bytes& row, const Bytes& seed, uint64_t limit)
@@ -60,10 +85,9 @@ TResult Encode(Coder c, bool scalar, const Bytes& row, const Bytes& seed, uint64
                     : rowcoding::EncodePackBits(row.data(), n, out.data(), limit, &length);
         break;
     case Coder::Delta:
-        ok = scalar
-                 ? rowcoding::EncodeDeltaScalar(row.data(), seed.data(), n, out.data(), limit,
-                                                &length)
-                 : rowcoding::EncodeDelta(row.data(), seed.data(), n, out.data(), limit, &length);
+        ok = scalar ? rowcoding::EncodeDeltaScalar(row.data(), seed.data(), n, out.data(), limit,
+                                                   &length)
+                    : EncodeDeltaFast(row, seed, n, out.data(), limit, &length);
         break;
     }
     if (!ok)
@@ -185,6 +209,21 @@ std::vector<TExample> Examples()
          Cat({AllDifferent(127), RunOf(3, 0xEE)}),
          {},
          Cat({Literal(AllDifferent(127)), {0xFE, 0xEE}})},
+        {"TIFF triple at 126 ends the literal",
+         Coder::PackBits,
+         Cat({AllDifferent(126), RunOf(3, 0xEE), AllDifferent(20, 100)}),
+         {},
+         Cat({Literal(AllDifferent(126)), {0xFE, 0xEE}, Literal(AllDifferent(20, 100))})},
+        {"TIFF triple at 127 is too late, the last byte goes back",
+         Coder::PackBits,
+         Cat({AllDifferent(127), RunOf(3, 0xEE), AllDifferent(20, 100)}),
+         {},
+         Cat({Literal(AllDifferent(127)), {0xFE, 0xEE}, Literal(AllDifferent(20, 100))})},
+        {"TIFF triple right after a full literal",
+         Coder::PackBits,
+         Cat({AllDifferent(128), RunOf(3, 0xEE), AllDifferent(20, 100)}),
+         {},
+         Cat({Literal(AllDifferent(128)), {0xFE, 0xEE}, Literal(AllDifferent(20, 100))})},
         {"Delta equal to seed", Coder::Delta, RunOf(20, 0), {}, {}},
         {"Delta last byte of 10", Coder::Delta, DeltaOneByteAt(9, 10, 0x77), {}, {0x09, 0x77}},
         {"Delta offset 30", Coder::Delta, DeltaOneByteAt(30, 40, 0x77), {}, {0x1E, 0x77}},
