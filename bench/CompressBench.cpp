@@ -316,12 +316,20 @@ class CSummaryReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With --benchmark_repetitions the median stands for the benchmark.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
             const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end())
-                m_rates[run.benchmark_name()] = it->second.value;
+            if (run.error_occurred || it == run.counters.end())
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median")
+                    continue;
+                m_medians[name] = true;
+            } else if (m_medians.count(name) != 0) {
+                continue;
+            }
+            m_rates[name] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -348,6 +356,7 @@ public:
 
 private:
     std::map<std::string, double> m_rates;
+    std::map<std::string, bool> m_medians;
 };
 
 } // namespace

@@ -551,7 +551,54 @@ uint64_t DeltaSizeLowerBound(const uint8_t* row, const uint8_t* seed, size_t n)
     return size;
 }
 
-template <bool kUpdateSeed>
+// Codes the commands that start in one word (difference bits d, the next word's
+// dNext, command starts c). kWhole: 8 bytes from every command start lie inside
+// the row; kLimit: the output count is checked.
+template <bool kUpdateSeed, bool kWhole, bool kLimit>
+inline bool EncodeDeltaCommands(const uint8_t* row, uint8_t* seed, size_t n, size_t base,
+                                uint64_t d, uint64_t dNext, uint64_t c, uint8_t* out, uint8_t*& w,
+                                size_t& prevEnd, uint64_t limit)
+{
+    const unsigned __int128 bits = (static_cast<unsigned __int128>(dNext) << 64) | d;
+    while (c != 0) {
+        const unsigned j = unsigned(__builtin_ctzll(c));
+        c &= c - 1;
+        const size_t q = base + j;
+        const uint64_t ahead = uint64_t(bits >> j);
+        const size_t k = size_t(__builtin_ctzll(~ahead | 0x100));
+        const size_t off = q - prevEnd;
+        prevEnd = q + k;
+        uint8_t* command = w++;
+        unsigned field = unsigned(off);
+        if (off >= 31) {
+            field = 31;
+            size_t rest = off - 31;
+            while (rest >= 255) {
+                *w++ = 255;
+                rest -= 255;
+            }
+            *w++ = uint8_t(rest);
+        }
+        if (kWhole || q + 8 <= n) {
+            // A whole 8-byte copy; past the k bytes kept it stays within the
+            // buffer's worst case, which exceeds the output by far more.
+            std::memcpy(w, row + q, 8);
+            if (kUpdateSeed)
+                std::memcpy(seed + q, row + q, 8);
+        } else {
+            std::memcpy(w, row + q, k);
+            if (kUpdateSeed)
+                std::memcpy(seed + q, row + q, k);
+        }
+        *command = uint8_t(((k - 1) << 5) | field);
+        w += k;
+        if (kLimit && uint64_t(w - out) >= limit)
+            return false;
+    }
+    return true;
+}
+
+template <bool kUpdateSeed, bool kLimit>
 bool EncodeDeltaWords(const uint8_t* row, uint8_t* seed, size_t n, uint8_t* out, uint64_t limit,
                       uint32_t* length)
 {
@@ -572,45 +619,14 @@ bool EncodeDeltaWords(const uint8_t* row, uint8_t* seed, size_t n, uint8_t* out,
         }
         const uint64_t dNext =
             base + 64 < n ? DiffBits(row + base + 64, seed + base + 64, n - base - 64) : 0;
-        uint64_t c = words.CommandStarts(d);
-        // Bits from j on, into the next word: (d >> j) | (dNext << (64 - j)).
-        const uint64_t next1 = dNext << 1;
-        const bool whole = base + 72 <= n;
-        while (c != 0) {
-            const unsigned j = unsigned(__builtin_ctzll(c));
-            c &= c - 1;
-            const size_t q = base + j;
-            const uint64_t ahead = (d >> j) | (next1 << (63 - j));
-            const size_t k = size_t(__builtin_ctzll(~ahead | 0x100));
-            const size_t off = q - prevEnd;
-            prevEnd = q + k;
-            uint8_t* command = w++;
-            unsigned field = unsigned(off);
-            if (off >= 31) {
-                field = 31;
-                size_t rest = off - 31;
-                while (rest >= 255) {
-                    *w++ = 255;
-                    rest -= 255;
-                }
-                *w++ = uint8_t(rest);
-            }
-            if (whole || q + 8 <= n) {
-                // A whole 8-byte copy; past the k bytes kept it stays within the
-                // buffer's worst case, which exceeds the output by far more.
-                std::memcpy(w, row + q, 8);
-                if (kUpdateSeed)
-                    std::memcpy(seed + q, row + q, 8);
-            } else {
-                std::memcpy(w, row + q, k);
-                if (kUpdateSeed)
-                    std::memcpy(seed + q, row + q, k);
-            }
-            *command = uint8_t(((k - 1) << 5) | field);
-            w += k;
-            if (uint64_t(w - out) >= limit)
-                return false;
-        }
+        const uint64_t c = words.CommandStarts(d);
+        const bool ok = base + 72 <= n
+                            ? EncodeDeltaCommands<kUpdateSeed, true, kLimit>(
+                                  row, seed, n, base, d, dNext, c, out, w, prevEnd, limit)
+                            : EncodeDeltaCommands<kUpdateSeed, false, kLimit>(
+                                  row, seed, n, base, d, dNext, c, out, w, prevEnd, limit);
+        if (!ok)
+            return false;
         d = dNext;
     }
     *length = uint32_t(w - out);
@@ -629,19 +645,22 @@ bool EncodeDelta(const uint8_t* row, uint8_t* seed, uint32_t bytes, uint8_t* out
         if (atLeast > 0 && atLeast >= limit)
             return false;
     }
-    if (!updateSeed)
-        return EncodeDeltaWords<false>(row, seed, bytes, out, limit, length);
+    if (!updateSeed) {
+        return limit != kNoOutputLimit
+                   ? EncodeDeltaWords<false, true>(row, seed, bytes, out, limit, length)
+                   : EncodeDeltaWords<false, false>(row, seed, bytes, out, limit, length);
+    }
     if (limit != kNoOutputLimit) {
         // A row the limit refuses leaves the seed as it was: code first, copy after.
         uint32_t coded;
-        if (!EncodeDeltaWords<false>(row, seed, bytes, out, limit, &coded))
+        if (!EncodeDeltaWords<false, true>(row, seed, bytes, out, limit, &coded))
             return false;
         if (coded != 0)
             std::memcpy(seed, row, bytes);
         *length = coded;
         return true;
     }
-    return EncodeDeltaWords<true>(row, seed, bytes, out, limit, length);
+    return EncodeDeltaWords<true, false>(row, seed, bytes, out, limit, length);
 }
 
 } // namespace rowcoding
