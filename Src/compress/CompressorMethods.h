@@ -10,8 +10,8 @@ struct TCompressorMethod
 {
     TCompressionMethod method;   // the method a raster format names
     const char* className;       // the class that serves it
-    TCompressionMethod reported; // what methodUsed holds
-    bool choosesPerRow;          // reported changes row by row (TIFF, RLE, Delta or unencoded)
+    TCompressionMethod reported; // what methodUsed holds, unless choosesPerRow
+    bool choosesPerRow;          // methodUsed is TIFF, RLE, Delta or Unencoded, row by row
 };
 
 inline constexpr TCompressorMethod kCompressorMethods[] = {

@@ -207,6 +207,14 @@ TEST(CompressorContract, WorstCaseRowsStayWithinTheBound)
     for (size_t i = 0; i < width; ++i)
         pairs[i] = uint8_t((i / 2) % 200 + 1);
     rows.push_back(pairs);
+    // Changes after 30, 31, 285, 286 and 287 bytes left as in a zero seed.
+    std::vector<Bytes> offsetRows;
+    for (size_t offset : {30, 31, 285, 286, 287}) {
+        Bytes row(width, 0);
+        for (size_t i = offset; i < width; i += offset + 1)
+            row[i] = 0x5A;
+        offsetRows.push_back(row);
+    }
     for (const TKind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
         std::unique_ptr<ICompressor> c = Start(kind, format, width, 0);
@@ -225,6 +233,18 @@ TEST(CompressorContract, WorstCaseRowsStayWithinTheBound)
                 return v;
             }();
             EXPECT_LE(Code(*c, inverted, 0).length, bound);
+        }
+        for (const Bytes& row : offsetRows) {
+            Code(*c, Bytes(width, 0), 0);
+            const TCoded coded = Code(*c, row, 0);
+            ASSERT_EQ(coded.rowsReady, 1u);
+            EXPECT_LE(coded.length, bound);
+            if (kind.method == COMPRESSION_DELTA) {
+                Bytes decoded;
+                ASSERT_TRUE(testdecode::DecodeDelta(coded.bytes.data(), coded.length,
+                                                    Bytes(width, 0), &decoded));
+                EXPECT_EQ(decoded, row);
+            }
         }
     }
 }
