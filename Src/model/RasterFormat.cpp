@@ -108,7 +108,7 @@ unsigned TRasterFormat::GetNumberOfPlanes() const
     if (multiPlane == 0) {
         return 1;
     }
-    uint64_t count = 0;
+    uint64_t count = 0; // capped like the bits per pixel
     for (const TRasterPlane& plane : planes) {
         count += TransmittedPlanesOf(plane);
     }
@@ -117,11 +117,13 @@ unsigned TRasterFormat::GetNumberOfPlanes() const
 
 unsigned TRasterFormat::GetBitsPerPixel() const
 {
-    unsigned bits = 0;
+    // Summed in 64 bits and capped, so that absurd component sizes cannot wrap
+    // around to a small pixel size.
+    uint64_t bits = 0;
     for (const TRasterPlane& plane : planes) {
         bits += plane.bits;
     }
-    return bits;
+    return static_cast<unsigned>(std::min<uint64_t>(bits, std::numeric_limits<unsigned>::max()));
 }
 
 // The component that carries transmitted plane n of a planar format, or null.

@@ -50,7 +50,7 @@ struct TCompression
 
 // A raster format, a plain value type.
 //
-// A component is one TRasterPlane; a transmitted plane is one piece of a row
+// A component is one TRasterPlane; a transmitted plane is one slice of a row
 // that is handed on separately. A chunky format (multiPlane 0) has exactly one
 // transmitted plane. In a planar format every component is one transmitted
 // plane, except a component with bitSplit 1, which is `bits` one-bit planes.

@@ -5,8 +5,12 @@
 // per operating system implements them (platform_posix.cpp for Linux).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -44,5 +48,117 @@ uint32_t GetCurrentProcessId();
 
 // Identifier of the calling thread, unique among the live threads of the system.
 uint32_t GetCurrentThreadId();
+
+// Login name of the user the process runs as, written NUL-terminated into buffer.
+// Returns false, leaving buffer an empty string (when size > 0), when the name cannot
+// be found or has more than size - 1 characters. Each call asks the system again.
+bool GetUserName(char* buffer, std::size_t size);
+
+// Broken-down local time (time zone of the process) of time, given in seconds since
+// 1970-01-01 UTC. Returns false, leaving result zero-filled, when the time cannot be
+// represented.
+bool GetLocalTime(int64_t time, std::tm& result);
+
+// strftime in the "C" locale, whatever locale the process has set: "%x" is
+// "MM/DD/YY", "%X" is "HH:MM:SS", names are English. Returns the number of
+// characters written without the NUL, or 0 when the result does not fit in size.
+std::size_t FormatTimeC(char* buffer, std::size_t size, const char* format, const std::tm& time);
+
+// Exclusive lock on the bytes [offset, offset + length) of an open file, waiting until
+// it is granted. The lock belongs to this open of the file (its open file description),
+// not to the process: two opens of one file in the same process exclude each other,
+// and closing some other descriptor of the same file does not release it. It is
+// released by UnlockFileRange or when file is closed. Returns false on failure.
+bool LockFileRange(std::FILE* file, uint64_t offset, uint64_t length);
+
+// Releases a lock taken by LockFileRange with the same range.
+bool UnlockFileRange(std::FILE* file, uint64_t offset, uint64_t length);
+
+// Size of a memory page, read from the system once.
+std::size_t GetPageSize();
+
+// Maps the first length bytes of an open file (opened for reading and writing) into
+// memory, shared and writable: stores through the mapping change the file. Returns
+// nullptr on failure (also for length 0). Release with UnmapFile.
+void* MapFile(std::FILE* file, std::size_t length);
+
+// Writes the changed pages of [address, address + length) of a mapping to the file;
+// address is the start of a mapping, length is rounded up to a multiple of the page
+// size. Returns false on failure.
+bool FlushMappedView(void* address, std::size_t length);
+
+// Releases a mapping made by MapFile with the same length.
+void UnmapFile(void* address, std::size_t length);
+
+// Sets the size of an open file to length bytes (cutting or zero-extending it). The
+// stream's buffer must be empty (flushed); its position is left to the caller.
+bool TruncateFile(std::FILE* file, uint64_t length);
+
+// Converts a NUL-terminated wide text to the process's narrow multibyte encoding (its
+// character type locale); a character that has no narrow form becomes '?'. NULL gives
+// an empty text. May throw std::bad_alloc.
+std::string WideToNarrow(const wchar_t* text);
+
+} // namespace platform
+
+// ---------------------------------------------------------------------------
+// Library frame: module file name and host description.
+// ---------------------------------------------------------------------------
+
+#include <string>
+
+namespace platform {
+
+// A loaded module (the shared library, or the program that links the library's
+// code). NULL stands for the module that contains the library's own code.
+using ModuleHandle = void*;
+
+// Full path of the module's file: absolute, with "/" as folder separator. At most
+// size - 1 characters and a NUL are written to buffer (nothing when size is 0).
+// Returns the length of the whole path, so a result of size or more means that
+// the buffer holds the path cut short; 0 when the path cannot be found.
+uint32_t GetModuleFileName(ModuleHandle module, char* buffer, uint32_t size);
+
+// Processor architecture numbers, as the host description reports them.
+enum : uint16_t
+{
+    PROCESSOR_ARCH_INTEL = 0,
+    PROCESSOR_ARCH_MIPS = 1,
+    PROCESSOR_ARCH_ALPHA = 2,
+    PROCESSOR_ARCH_PPC = 3,
+    PROCESSOR_ARCH_SHX = 4,
+    PROCESSOR_ARCH_ARM = 5,
+    PROCESSOR_ARCH_IA64 = 6,
+    PROCESSOR_ARCH_ALPHA64 = 7,
+    PROCESSOR_ARCH_MSIL = 8,
+    PROCESSOR_ARCH_AMD64 = 9,
+    PROCESSOR_ARCH_IA32_ON_WIN64 = 10,
+    PROCESSOR_ARCH_ARM64 = 12,
+    PROCESSOR_ARCH_UNKNOWN = 0xFFFF
+};
+
+// The processors of the host. Never fails: what cannot be found is 0, and an
+// architecture that has no number above is PROCESSOR_ARCH_UNKNOWN.
+struct TSystemInfo
+{
+    uint16_t processorArchitecture = PROCESSOR_ARCH_UNKNOWN;
+    uint32_t processorType = 0;      // 8664 for x86-64, 586 for 32-bit x86, else 0
+    uint16_t processorLevel = 0;     // x86: the processor family
+    uint16_t processorRevision = 0;  // x86: model in the high byte, stepping in the low byte
+    uint32_t numberOfProcessors = 0; // processors online
+};
+void GetSystemInfo(TSystemInfo& info);
+
+// The running operating system (kernel name, release, version, machine), from
+// the system's own description. False, with the texts empty, when it cannot be
+// obtained.
+struct TOperatingSystemInfo
+{
+    std::string name;
+    std::string release;
+    std::string version;
+    std::string machine;
+};
+bool GetOperatingSystemInfo(TOperatingSystemInfo& info);
 
 } // namespace platform

@@ -172,6 +172,22 @@ TEST(TransmittedPlanes, SplitComponentWithoutBitsGivesNoPlane)
     ExpectPlanes(format, {{1, 300, 600}});
 }
 
+TEST(TransmittedPlanes, HugeComponentsDoNotWrapAround)
+{
+    const TRasterFormat chunky = Format({Plane('K', 0x80000000u), Plane('C', 0x80000000u)}, 0);
+    EXPECT_EQ(chunky.GetBitsPerPixel(), 0xFFFFFFFFu);
+    EXPECT_EQ(chunky.GetPlaneBits(0), 0xFFFFFFFFu);
+
+    const TRasterFormat planar =
+        Format({Plane('K', 0xFFFFFFFFu, 1), Plane('C', 0xFFFFFFFFu, 1)}, 1);
+    EXPECT_EQ(planar.GetNumberOfPlanes(), 0xFFFFFFFFu);
+    EXPECT_EQ(planar.GetPlaneBits(0xFFFFFFFEu), 1u);
+    unsigned hres = 0;
+    unsigned vres = 0;
+    planar.GetPlaneResolution(0xFFFFFFFFu, &hres, &vres); // first plane of 'C'
+    EXPECT_EQ(hres, 600u);
+}
+
 TEST(ColourKind, IndexedDirectAndRGB)
 {
     const TRasterFormat indexedPlanar = Format({Plane('I', 8)}, 1);

@@ -1,10 +1,18 @@
 #include "platform/platform.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
+
+using testsupport::CTempFolder;
 
 TEST(CriticalSection, OwnerMayEnterAgain)
 {
@@ -23,6 +31,140 @@ TEST(ProcessIds, ThreadIdsDifferBetweenThreads)
     std::thread([&] { other = platform::GetCurrentThreadId(); }).join();
     EXPECT_NE(mine, other);
     EXPECT_NE(platform::GetCurrentProcessId(), 0u);
+}
+
+TEST(UserName, FailsWhenTheNameDoesNotFit)
+{
+    char name[64];
+    if (!platform::GetUserName(name, sizeof name)) {
+        EXPECT_STREQ(name, "");
+        GTEST_SKIP() << "the process's user has no name";
+    }
+    const std::size_t length = std::strlen(name);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, sizeof name);
+
+    char again[64];
+    ASSERT_TRUE(platform::GetUserName(again, length + 1));
+    EXPECT_STREQ(again, name);
+    EXPECT_FALSE(platform::GetUserName(again, length));
+    EXPECT_STREQ(again, "");
+}
+
+TEST(LocalTime, RoundTripsThroughMktime)
+{
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    std::tm local;
+    ASSERT_TRUE(platform::GetLocalTime(now, local));
+    EXPECT_EQ(static_cast<int64_t>(std::mktime(&local)), now);
+}
+
+TEST(FormatTimeC, UsesTheCLocaleForms)
+{
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 19;
+    t.tm_hour = 9;
+    t.tm_min = 35;
+    t.tm_sec = 7;
+    t.tm_wday = 6;
+    t.tm_yday = 352;
+    char text[64];
+    EXPECT_EQ(platform::FormatTimeC(text, sizeof text, "%x %X %a %b %%", t), 27u);
+    EXPECT_STREQ(text, "12/19/26 09:35:07 Sat Dec %");
+    EXPECT_EQ(platform::FormatTimeC(text, 5, "%x", t), 0u);
+}
+
+TEST(FileRangeLock, ExcludesAnotherOpenOfTheFileInTheSameProcess)
+{
+    CTempFolder folder;
+    const std::string path = folder.File("locked.txt");
+    std::FILE* holder = std::fopen(path.c_str(), "a+b");
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(platform::LockFileRange(holder, 0, 0x7FFFFFFF));
+
+    // Closing another descriptor of the same file must not drop the lock.
+    std::FILE* bystander = std::fopen(path.c_str(), "a+b");
+    ASSERT_NE(bystander, nullptr);
+    std::fclose(bystander);
+
+    std::atomic<bool> released{false};
+    std::atomic<bool> sawRelease{false};
+    std::thread waiter([&] {
+        std::FILE* other = std::fopen(path.c_str(), "a+b");
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(platform::LockFileRange(other, 0, 0x7FFFFFFF));
+        sawRelease = released.load();
+        EXPECT_TRUE(platform::UnlockFileRange(other, 0, 0x7FFFFFFF));
+        std::fclose(other);
+    });
+    // Had the lock not excluded the waiter, it would see the flag still false.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    released = true;
+    EXPECT_TRUE(platform::UnlockFileRange(holder, 0, 0x7FFFFFFF));
+    waiter.join();
+    EXPECT_TRUE(sawRelease.load());
+    std::fclose(holder);
+}
+
+TEST(FileMapping, ChangesThroughTheMappingReachTheFileAndTruncateCuts)
+{
+    CTempFolder folder;
+    const std::string path = folder.File("mapped.txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "hello world";
+    }
+    std::FILE* file = std::fopen(path.c_str(), "a+b");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(platform::MapFile(file, 0), nullptr);
+    void* mapping = platform::MapFile(file, 11);
+    ASSERT_NE(mapping, nullptr);
+    std::memmove(mapping, static_cast<char*>(mapping) + 6, 5);
+    EXPECT_TRUE(platform::FlushMappedView(mapping, 5));
+    platform::UnmapFile(mapping, 11);
+    EXPECT_TRUE(platform::TruncateFile(file, 5));
+    std::fclose(file);
+    EXPECT_EQ(testsupport::ReadFile(path), "world");
+    EXPECT_GE(platform::GetPageSize(), 4096u);
+}
+
+TEST(WideToNarrow, ConvertsPlainText)
+{
+    EXPECT_EQ(platform::WideToNarrow(L"log line 42"), "log line 42");
+    EXPECT_EQ(platform::WideToNarrow(nullptr), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModuleFileName, ReportsTheWholeLengthAndCutsToTheRoom)
+{
+    char full[4096];
+    const uint32_t n = platform::GetModuleFileName(nullptr, full, sizeof(full));
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, sizeof(full));
+    EXPECT_EQ('/', full[0]);
+
+    char cut[8];
+    std::memset(cut, 'Z', sizeof(cut));
+    EXPECT_EQ(n, platform::GetModuleFileName(nullptr, cut, 5));
+    EXPECT_EQ(std::string(full, 4), std::string(cut));
+    EXPECT_EQ('Z', cut[5]);
+    EXPECT_EQ(n, platform::GetModuleFileName(nullptr, nullptr, 0));
+}
+
+TEST(SystemInfo, CountsProcessorsAndNamesTheSystem)
+{
+    platform::TSystemInfo info;
+    platform::GetSystemInfo(info);
+    EXPECT_GT(info.numberOfProcessors, 0u);
+    platform::TOperatingSystemInfo os;
+    ASSERT_TRUE(platform::GetOperatingSystemInfo(os));
+    EXPECT_FALSE(os.name.empty());
+    EXPECT_FALSE(os.release.empty());
 }
 
 } // namespace

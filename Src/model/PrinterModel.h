@@ -1,0 +1,139 @@
+// Printer-model records: everything the library knows about one printer model,
+// its media sources and the raster languages it speaks.
+#pragma once
+
+#include "model/PrintMode.h"
+#include "model/RasterFormat.h"
+#include "model/Variant.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+struct PrinterInfo; // public structure of vantrix.h
+
+// Raster languages; the comments give the configuration words.
+enum TRasterLangId : int32_t
+{
+    RASTERLANG_UNSET = -1,
+    RASTERLANG_PCL3GUI_TESSAR = 0, // "PCL3GUI_TESSAR"
+    RASTERLANG_PCL3GUI_BRISEL = 1, // "PCL3GUI_BRISEL"
+    RASTERLANG_RTL_TESSAR = 2,     // "RTL_TESSAR"
+    RASTERLANG_RASTER_GALVOR = 3   // "RASTER_GALVOR"
+};
+
+enum TMediaSourceType : int32_t
+{
+    MEDIASOURCE_AUTOSELECT = 0, // "AutoSelect"
+    MEDIASOURCE_SHEET = 1,      // "Sheet"
+    MEDIASOURCE_ROLL = 2        // "Roll"
+};
+
+// One set of margins, 1/9600 inch.
+struct TMargins
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// Overspray of a model, 1/9600 inch.
+struct TOverspray
+{
+    uint16_t left = 0;
+    uint16_t top = 0;
+    uint16_t right = 0;
+    uint16_t bottom = 0;
+};
+
+// One media source of a model. The configuration reader writes every field;
+// lengths are in 1/9600 inch except maxWidthTenthsMm.
+struct TMediaSource
+{
+    std::string id; // "AutoSelect" names the automatic source
+    TMediaSourceType type = MEDIASOURCE_AUTOSELECT;
+    TMargins marginsSmall;    // "margin_small_left" ... "margin_small_bottom"
+    TMargins marginsNormal;   // "margin_normal_left" ... "margin_normal_bottom"
+    TMargins marginsExtended; // "margin_extended_left" ... "margin_extended_bottom"
+    uint32_t minWidth = 0;
+    uint32_t minLength = 0;
+    uint32_t maxWidth = 0;
+    uint32_t maxLength = 0;
+    uint32_t maxWidthTenthsMm = 0; // maxWidth as configured, tenths of a millimetre
+    std::string pjlMediaSourceCommandValue;
+    int32_t pclMediaSourceCommandValue = printModeCommandNotSent;
+};
+
+// One raster language of a model. Copies share the switch values.
+struct TRasterLang
+{
+    TRasterLangId id = RASTERLANG_UNSET;
+    std::list<TRasterFormat> rasterFormats; // accepted formats, in configuration order
+    std::list<int32_t> rasterFormatIds;     // id of the format at the same position
+    std::map<std::string, variant_t> switches;
+
+    // A switch that the map does not hold, or that holds the other type, reads
+    // as false or 0.
+    bool GetSwitchBool(const std::string& name) const;
+    unsigned int GetSwitchUInt(const std::string& name) const;
+};
+
+// A raster format that the media-information readers generated, so that equal
+// formats share one id.
+struct TGeneratedRasterFormat
+{
+    uint32_t bitsPerPixel = 0;
+    uint32_t rasterFormatId = 0;
+    uint32_t printerResolution = 0;
+    uint32_t vertResolution = 0;
+};
+
+// Everything the library knows about one printer model. Copies are deep
+// (print modes, sources, languages, formats) except for the switch values,
+// which they share.
+class CPrinterModel
+{
+public:
+    CPrinterModel();
+    CPrinterModel(const CPrinterModel& other);
+    CPrinterModel(CPrinterModel&& other) noexcept;
+    CPrinterModel& operator=(const CPrinterModel& other);
+    CPrinterModel& operator=(CPrinterModel&& other) noexcept;
+    ~CPrinterModel();
+
+    // The first raster language with that id, or null.
+    const TRasterLang* FindRasterLang(TRasterLangId id) const;
+
+    // Printer-info builders of the library frame (Src/config/PrinterInfo.cpp and
+    // PrinterInfoXML.cpp): the public structure and the printer-info document of
+    // this model as driven in the raster language with that id.
+    void FillPrinterInfo(PrinterInfo* out, unsigned rasterLangId) const;
+    // Writes the document and its NUL into out when they fit room bytes; false,
+    // writing nothing into out, when they do not. *pLength is the document's
+    // length without the NUL in both cases.
+    bool GetPrinterInfoXML(char* out, uint32_t room, unsigned rasterLangId,
+                           uint32_t* pLength) const;
+
+    std::string Name;
+    std::list<std::string> aliases;
+    std::string Manufacturer;
+    std::string Family;
+    uint32_t basicCaps;  // capability word 0
+    uint32_t basicCaps2; // capability word 1
+    std::vector<TMediaSource> mediaSources;
+    int32_t defaultMediaSource; // index in mediaSources, -1 none
+    TOverspray overspray;
+    std::list<CPrintModeStandard> standardPrintModes;
+    std::list<CPrintModeHalftone> halftonePrintModes;
+    std::list<CPrintModeContone> contonePrintModes;
+    std::vector<TRasterLang> rasterLangs;
+    int32_t defaultRasterLang; // index in rasterLangs, -1 none
+
+    // Working storage of the media-information readers; the configuration
+    // reader leaves both empty.
+    std::map<std::string, CPrintModeHalftone> generatedHalftoneModes;
+    std::map<std::string, TGeneratedRasterFormat> generatedRasterFormats;
+};

@@ -1,0 +1,186 @@
+// Allocation failures inside the configuration readers: each is reported with
+// its message and false, and nothing that was allocated before is leaked (the
+// sanitizer build checks the leaks). This program replaces the global
+// allocation functions so that one chosen size fails once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "config/ConfigInfoEncodedXML.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+std::atomic<std::size_t> failingSize{0};
+
+void* Allocate(std::size_t size)
+{
+    std::size_t expected = size;
+    if (size != 0 && failingSize.compare_exchange_strong(expected, 0)) {
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size != 0 ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+// Makes the next allocation of exactly size bytes fail.
+void FailNextAllocationOf(std::size_t size)
+{
+    failingSize = size;
+}
+
+std::string DefaultDatabaseText()
+{
+    return testsupport::ReadFile(std::string(VANTRIX_SOURCE_DIR) + "/data/vantorix.xml");
+}
+
+std::vector<unsigned char> Encode(const std::string& text)
+{
+    CConfigInfoEncodedXML codec;
+    unsigned char* out = nullptr;
+    unsigned outLen = 0;
+    EXPECT_TRUE(codec.EncodeData(reinterpret_cast<const unsigned char*>(text.data()),
+                                 static_cast<unsigned>(text.size()), &out, &outLen));
+    std::vector<unsigned char> image(out, out + outLen);
+    delete[] out;
+    return image;
+}
+
+std::vector<std::string> Texts(const testsupport::CLogCapture& capture, ktlog::level level)
+{
+    std::vector<std::string> texts;
+    for (const auto& line : capture.Lines()) {
+        if (line.m_level == level) {
+            texts.push_back(line.m_function + ": " + line.m_text);
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+TEST(ConfigAllocationFailure, DecodeBufferOfTheTextIsRefusedWithBadAllocation)
+{
+    const std::string text = DefaultDatabaseText();
+    const std::vector<unsigned char> image = Encode(text);
+    testsupport::CScopedThreshold info("vantorix_logger", ktlog::level_info);
+    testsupport::CLogCapture capture;
+    CConfigInfoEncodedXML config;
+    FailNextAllocationOf(text.size());
+    EXPECT_FALSE(
+        config.ReadFromData(image.data(), static_cast<unsigned>(image.size()), nullptr, false));
+    EXPECT_EQ(Texts(capture, ktlog::level_info),
+              (std::vector<std::string>{
+                  "CConfigInfoEncodedXML::ReadFromData: ErrorMessage = Bad Allocation"}));
+    EXPECT_TRUE(config.m_printerModels.empty());
+}
+
+TEST(ConfigAllocationFailure, DecodedBlockFailureFreesTheTextBuffer)
+{
+    const std::string text = DefaultDatabaseText();
+    const std::vector<unsigned char> image = Encode(text);
+    testsupport::CScopedThreshold info("vantorix_logger", ktlog::level_info);
+    testsupport::CLogCapture capture;
+    CConfigInfoEncodedXML config;
+    unsigned char* decoded = nullptr;
+    FailNextAllocationOf(text.size() + 1);
+    EXPECT_FALSE(
+        config.ReadFromData(image.data(), static_cast<unsigned>(image.size()), &decoded, true));
+    EXPECT_EQ(decoded, nullptr);
+    EXPECT_EQ(Texts(capture, ktlog::level_info),
+              (std::vector<std::string>{
+                  "CConfigInfoEncodedXML::ReadFromData: ErrorMessage = Bad Allocation"}));
+}
+
+TEST(ConfigAllocationFailure, EncodeOutputFailureGivesFalse)
+{
+    const std::string text = DefaultDatabaseText();
+    CConfigInfoEncodedXML codec;
+    unsigned char* out = nullptr;
+    unsigned outLen = 0;
+    const unsigned n = static_cast<unsigned>(text.size());
+    FailNextAllocationOf(n + (n + 1) / 2 + 12);
+    EXPECT_FALSE(
+        codec.EncodeData(reinterpret_cast<const unsigned char*>(text.data()), n, &out, &outLen));
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST(ConfigAllocationFailure, FileBufferFailureIsReported)
+{
+    testsupport::CTempFolder folder;
+    const std::string text = DefaultDatabaseText();
+    const std::string xml = folder.File("vantorix.xml");
+    testsupport::WriteFile(xml, text);
+    const std::vector<unsigned char> image = Encode(text);
+    const std::string dat = folder.File("vantorix.dat");
+    testsupport::WriteFile(dat, std::string(image.begin(), image.end()));
+
+    testsupport::CLogCapture capture;
+    CConfigInfoEncodedXML config;
+    FailNextAllocationOf(text.size());
+    EXPECT_FALSE(config.CConfigInfoXML::ReadFromFile(xml));
+    FailNextAllocationOf(image.size());
+    EXPECT_FALSE(config.ReadFromFile(dat));
+    EXPECT_EQ(Texts(capture, ktlog::level_error),
+              (std::vector<std::string>{
+                  "CConfigInfoXML::ReadFromFile: Unable to allocate memory for pBuff",
+                  "CConfigInfoEncodedXML::ReadFromFile: Unable to allocate memory for pBuff"}));
+    // With memory the same object reads both.
+    EXPECT_TRUE(config.CConfigInfoXML::ReadFromFile(xml));
+    EXPECT_TRUE(config.ReadFromFile(dat));
+}
+
+TEST(ConfigAllocationFailure, OversizedStoredLengthIsRefusedBeforeAllocating)
+{
+    std::vector<unsigned char> image = Encode(DefaultDatabaseText());
+    // Stored plain length 0x10000000 plus the low byte: above the 256 MiB cap.
+    // The checksum only sees the low byte, so it still matches.
+    image[9] = 0;
+    image[10] = 0;
+    image[11] = 0x10;
+    const std::size_t stored = 0x10000000u + image[8];
+    testsupport::CScopedThreshold info("vantorix_logger", ktlog::level_info);
+    testsupport::CLogCapture capture;
+    CConfigInfoEncodedXML config;
+    FailNextAllocationOf(stored);
+    EXPECT_FALSE(
+        config.ReadFromData(image.data(), static_cast<unsigned>(image.size()), nullptr, false));
+    // Nothing of the stored size was asked for.
+    EXPECT_EQ(failingSize.exchange(0), stored);
+    EXPECT_EQ(
+        Texts(capture, ktlog::level_error),
+        (std::vector<std::string>{"CConfigInfoEncodedXML::ReadFromData: Unable to decode pData"}));
+    EXPECT_TRUE(Texts(capture, ktlog::level_info).empty());
+}
