@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct PrinterInfo; // public structure of vantrix.h
+
 // Raster languages; the comments give the configuration words.
 enum TRasterLangId : int32_t
 {
@@ -104,6 +106,16 @@ public:
 
     // The first raster language with that id, or null.
     const TRasterLang* FindRasterLang(TRasterLangId id) const;
+
+    // Printer-info builders of the library frame (Src/config/PrinterInfo.cpp and
+    // PrinterInfoXML.cpp): the public structure and the printer-info document of
+    // this model as driven in the raster language with that id.
+    void FillPrinterInfo(PrinterInfo* out, unsigned rasterLangId) const;
+    // Writes the document and its NUL into out when they fit room bytes; false,
+    // writing nothing into out, when they do not. *pLength is the document's
+    // length without the NUL in both cases.
+    bool GetPrinterInfoXML(char* out, uint32_t room, unsigned rasterLangId,
+                           uint32_t* pLength) const;
 
     std::string Name;
     std::list<std::string> aliases;

@@ -5,30 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "config/ConfigInfoEncodedXML.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ReplaceAllocator.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 std::atomic<std::size_t> failingSize{0};
-
-void* Allocate(std::size_t size)
-{
-    std::size_t expected = size;
-    if (size != 0 && failingSize.compare_exchange_strong(expected, 0)) {
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
 
 // Makes the next allocation of exactly size bytes fail.
 void FailNextAllocationOf(std::size_t size)
@@ -66,29 +53,10 @@ std::vector<std::string> Texts(const testsupport::CLogCapture& capture, ktlog::l
 
 } // namespace
 
-void* operator new(std::size_t size)
+bool testsupport::ShouldFailAllocation(std::size_t size)
 {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
+    std::size_t expected = size;
+    return size != 0 && failingSize.compare_exchange_strong(expected, 0);
 }
 
 TEST(ConfigAllocationFailure, DecodeBufferOfTheTextIsRefusedWithBadAllocation)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -133,6 +134,37 @@ TEST(WideToNarrow, ConvertsPlainText)
 {
     EXPECT_EQ(platform::WideToNarrow(L"log line 42"), "log line 42");
     EXPECT_EQ(platform::WideToNarrow(nullptr), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModuleFileName, ReportsTheWholeLengthAndCutsToTheRoom)
+{
+    char full[4096];
+    const uint32_t n = platform::GetModuleFileName(nullptr, full, sizeof(full));
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, sizeof(full));
+    EXPECT_EQ('/', full[0]);
+
+    char cut[8];
+    std::memset(cut, 'Z', sizeof(cut));
+    EXPECT_EQ(n, platform::GetModuleFileName(nullptr, cut, 5));
+    EXPECT_EQ(std::string(full, 4), std::string(cut));
+    EXPECT_EQ('Z', cut[5]);
+    EXPECT_EQ(n, platform::GetModuleFileName(nullptr, nullptr, 0));
+}
+
+TEST(SystemInfo, CountsProcessorsAndNamesTheSystem)
+{
+    platform::TSystemInfo info;
+    platform::GetSystemInfo(info);
+    EXPECT_GT(info.numberOfProcessors, 0u);
+    platform::TOperatingSystemInfo os;
+    ASSERT_TRUE(platform::GetOperatingSystemInfo(os));
+    EXPECT_FALSE(os.name.empty());
+    EXPECT_FALSE(os.release.empty());
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+// Small services of the library frame: the PJL text filter, the host description
+// of the start-up log line and the job comments, the library's own folder and the
+// time stamp of dump-file names.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <string>
+
+// out = in with every byte outside 32..127, and every double quote, replaced by
+// "-"; the length does not change.
+void ReplaceInvalidPJLChars(const std::string& in, std::string& out);
+
+// Number of processors of the host.
+int GetHostNumberOfProcessors();
+
+// Writes the processor architecture and its type, level and revision as one
+// NUL-terminated line into out, cut to size - 1 characters (nothing when size is 0).
+void GetHostProcessorArchitecture(char* out, unsigned size);
+
+// Writes a one-line description of the operating system into out, cut to
+// size - 1 characters; returns the number of characters written.
+unsigned GetHostOperatingSystem(char* out, unsigned size);
+
+// The folder of the given module's file (see platform::GetModuleFileName) up to
+// and including its last "/", or empty when the path cannot be found or is 5119
+// characters or longer.
+void GetModuleFolder(platform::ModuleHandle module, std::string& folder);
+
+// The folder of the library's own module.
+void GetLibraryFolder(std::string& folder);
+
+// out = path with "_" and the local time as 14 digits (YYYYMMDDhhmmss) inserted
+// before the extension of the file name, or appended when the file name (the last
+// component of the path) has no ".".
+void AddTimestampToFileName(std::string path, std::string& out);
+
+// The same with a given stamp text.
+void InsertTimestampIntoFileName(const std::string& path, const std::string& stamp,
+                                 std::string& out);

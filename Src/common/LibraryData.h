@@ -1,0 +1,81 @@
+// The process-wide state of the library: its lock, the current printer-model
+// database, the logger, the configuration folder and the job memory map, with the
+// lazy initialisation that every library-level export opens with.
+#pragma once
+
+#include "platform/platform.h"
+#include "vantrix.h"
+
+#include <map>
+#include <string>
+
+class IConfigInfo;
+namespace ktlog {
+class logger;
+}
+
+// JobUUID of each running job to the database it uses.
+using TJobMemoryMap = std::map<std::string, IConfigInfo*>;
+
+class CLibraryData
+{
+public:
+    CLibraryData();
+    ~CLibraryData();
+    CLibraryData(const CLibraryData&) = delete;
+    CLibraryData& operator=(const CLibraryData&) = delete;
+
+    // Reads the logging configuration and the printer-model database from the
+    // configuration folder. Runs with m_cs held, while m_bInitialised is false.
+    // Returns 0, VANTRIX_RESULTCODE_OUT_OF_MEMORY or
+    // VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE; on failure the next library-level
+    // call tries again.
+    VANTRIX_RESULTCODE Initialize();
+
+    // Clears m_bInitialised and deletes the current database unless an entry of
+    // the job memory map still refers to it (the jobs then own it). Runs with m_cs
+    // held; does nothing when the library is not initialised. Logs its lines at
+    // level Error under the given function name.
+    void InvalidateDatabase(const char* function);
+
+    // True when an entry of the job memory map refers to the database.
+    bool IsUsedByJob(const IConfigInfo* pConfigInfo) const;
+
+    platform::CriticalSection m_cs; // the library lock
+    IConfigInfo* m_pConfigInfo;     // current database, owned; NULL when none
+    ktlog::logger* m_pLogger;       // "vantorix_logger"; NULL before the first initialisation
+    std::string m_logOutputFileName;
+    std::string m_rasterFileDataFolderPath; // set by the host, ending in "/"; empty: own folder
+    platform::ModuleHandle m_hModule;       // the library's module; NULL: the one holding this code
+    bool m_bInitialised;
+    TJobMemoryMap m_JobMemoryMap;
+};
+
+// Enters the library lock for the life of the object and initialises the library
+// when it is not initialised. Result() is the initialisation's result; the lock
+// is held until the object goes, so the database stays alive meanwhile.
+class CInitialisedLibrary
+{
+public:
+    CInitialisedLibrary();
+    CInitialisedLibrary(const CInitialisedLibrary&) = delete;
+    CInitialisedLibrary& operator=(const CInitialisedLibrary&) = delete;
+
+    VANTRIX_RESULTCODE Result() const { return m_result; }
+
+private:
+    platform::CriticalSectionLock m_lock;
+    VANTRIX_RESULTCODE m_result;
+};
+
+// The lazy-initialisation frame of a library-level export whose work runs
+// outside the lock: enters the lock, initialises when needed, leaves the lock.
+VANTRIX_RESULTCODE InitializeLibraryIfNeeded();
+
+// The library's text version, as the start-up line shows it.
+constexpr const char* kLibraryVersionText = "v.03.13.0002";
+
+// Global objects of the library frame, built in this order at load.
+extern std::string configDataFolder; // folder of the configuration files in use
+extern CLibraryData libraryData;
+extern std::string interceptorPluginPath; // path of the last interceptor plug-in that loaded

@@ -1,0 +1,159 @@
+// Allocation failures inside the exports: each allocation of a call is made to
+// fail in turn; the call then answers VANTRIX_RESULTCODE_OUT_OF_MEMORY (or, inside
+// the configuration readers, the file's failure) instead of letting the exception
+// out, and the library works again at the next call. A failure inside the logging
+// only loses that line, so the call may still succeed. The sanitizer build checks
+// that nothing leaks. This program replaces the global allocation functions.
+#include "ExportTestSupport.h"
+
+#include "common/LibraryData.h"
+#include "tests/support/ReplaceAllocator.h"
+
+#include <atomic>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Allocations to let through before one fails; negative: none fails.
+std::atomic<long> allowedAllocations{-1};
+std::atomic<bool> failed{false};
+
+} // namespace
+
+bool testsupport::ShouldFailAllocation(std::size_t)
+{
+    if (allowedAllocations.load() >= 0 && allowedAllocations.fetch_sub(1) == 0) {
+        allowedAllocations = -1;
+        failed = true;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+using namespace testconfig;
+
+class AllocationFailure : public ExportTest
+{
+protected:
+    // Calls the export with the first, second, ... allocation failing until it
+    // runs through without a failure. Returns the results of the failed runs.
+    std::set<VANTRIX_RESULTCODE> FailEachAllocation(
+        const std::function<VANTRIX_RESULTCODE()>& call,
+        const std::function<void()>& prepare = [] {})
+    {
+        std::set<VANTRIX_RESULTCODE> results;
+        for (long n = 0; n < 100000; ++n) {
+            prepare();
+            failed = false;
+            allowedAllocations = n;
+            const VANTRIX_RESULTCODE rc = call();
+            allowedAllocations = -1;
+            if (!failed) {
+                EXPECT_EQ(VANTRIX_RESULTCODE_SUCCESS, rc) << "after " << n << " allocations";
+                return results;
+            }
+            results.insert(rc);
+        }
+        ADD_FAILURE() << "the call never ran through";
+        return results;
+    }
+};
+
+TPrinter Printer()
+{
+    TPrinter p = SimplePrinter("KT Alloc");
+    p.aliases = {"Alloc Alias"};
+    p.mediaSources.push_back(MediaSource("Roll", "Roll"));
+    p.printModes.push_back(PrintMode("Halftone",
+                                     "mediaTypeId=\"H\" mediaTypeUniqueId=\"U\" passesNumber=\"4\" "
+                                     "direction=\"\" extraPasses=\"\" glossEnhancer=\"\" "
+                                     "econoMode=\"\" extendedPM=\"E\" printerResolution=\"600\" "
+                                     "Bpp=\"2\" InkLevel=\"\" VertResolution=\"600\" speed=\"\" "
+                                     "inkSet=\"\"",
+                                     "1"));
+    p.languages[0].nullSequence = 3;
+    return p;
+}
+
+const char* const kConditions = "<Conditions><RasterLang>PCL3GUI_TESSAR</RasterLang></Conditions>";
+
+TEST_F(AllocationFailure, QueriesAnswerOutOfMemory)
+{
+    UseConfiguration({Printer()});
+    LibraryInfo library{};
+    library.size = 412;
+    ASSERT_EQ(0, VANTRIX_QueryLibraryInfo(&library));
+
+    const std::set<VANTRIX_RESULTCODE> outOfMemory{VANTRIX_RESULTCODE_SUCCESS,
+                                                   VANTRIX_RESULTCODE_OUT_OF_MEMORY};
+    std::vector<char> slots(4 * 65);
+    EXPECT_EQ((std::set<VANTRIX_RESULTCODE>{VANTRIX_RESULTCODE_SUCCESS}), FailEachAllocation([&] {
+                  uint32_t count = 4;
+                  return VANTRIX_QuerySupportedPrinters(slots.data(), &count, nullptr);
+              }));
+
+    std::vector<uint8_t> abort(VANTRIX_MIN_ABORT_SEQUENCE_ROOM);
+    EXPECT_EQ(outOfMemory, FailEachAllocation([&] {
+                  PrinterInfo info{};
+                  info.size = 1080;
+                  uint32_t room = VANTRIX_MIN_ABORT_SEQUENCE_ROOM;
+                  info.pAbortSequence = abort.data();
+                  info.pNumBytesInAbortSequence = &room;
+                  return VANTRIX_QueryPrinterInfo("alloc alias", &info, kConditions);
+              }));
+
+    std::vector<char> xml(VANTRIX_PRINTER_INFO_XML_ROOM);
+    EXPECT_EQ(outOfMemory, FailEachAllocation([&] {
+                  uint32_t room = VANTRIX_PRINTER_INFO_XML_ROOM;
+                  return VANTRIX_QueryPrinterInfoXML("KT Alloc", xml.data(), &room, kConditions);
+              }));
+    EXPECT_TRUE(
+        Logged(ktlog::level_error, "VANTRIX_QueryPrinterInfoXML", "Unable to allocate memory"));
+}
+
+// A failure while the library initialises leaves it uninitialised; the next call
+// initialises it.
+TEST_F(AllocationFailure, InitialisationFailsCleanlyAndRecovers)
+{
+    UseConfiguration({Printer()});
+    const std::set<VANTRIX_RESULTCODE> results = FailEachAllocation(
+        [] {
+            LibraryInfo library{};
+            library.size = 412;
+            return VANTRIX_QueryLibraryInfo(&library);
+        },
+        [this] {
+            // Back to an uninitialised library reading this folder.
+            Configure();
+        });
+    for (VANTRIX_RESULTCODE rc : results) {
+        EXPECT_TRUE(rc == VANTRIX_RESULTCODE_SUCCESS || rc == VANTRIX_RESULTCODE_OUT_OF_MEMORY ||
+                    rc == VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE)
+            << rc;
+    }
+    EXPECT_EQ(1u, results.count(VANTRIX_RESULTCODE_OUT_OF_MEMORY));
+    EXPECT_TRUE(Logged(ktlog::level_error, "CLibraryData::Initialize",
+                       "Unable to allocate memory space for libraryData.m_pConfigInfo"));
+    uint32_t count = 0;
+    EXPECT_EQ(0, VANTRIX_QuerySupportedPrinters(nullptr, &count, nullptr));
+    EXPECT_EQ(1u, count);
+}
+
+TEST_F(AllocationFailure, FolderExportAnswersOutOfMemory)
+{
+    UseConfiguration({Printer()});
+    const std::string path = m_folder.Path().string();
+    const std::set<VANTRIX_RESULTCODE> results = FailEachAllocation([&path] {
+        const VANTRIX_RESULTCODE rc = VANTRIX_ConfigureRasterFileDataFolderPath(path.c_str());
+        return rc == VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE ? VANTRIX_RESULTCODE_SUCCESS : rc;
+    });
+    EXPECT_EQ(1u, results.count(VANTRIX_RESULTCODE_OUT_OF_MEMORY));
+    EXPECT_EQ(Folder(), configDataFolder);
+}
+
+} // namespace
