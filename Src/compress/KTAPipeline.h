@@ -132,35 +132,43 @@ bool CKTAPipeline<TParts>::Initialize(bool enable, const TRasterFormat* format, 
     bool normalizerReady = false;
     bool filterReady = false;
     bool coderReady = false;
-    if (enable) {
-        m_ringStart = 0;
-        const uint32_t windowRows = m_filter.GetWindowRows();
-        ok = windowRows >= 1 && windowRows <= kMaxRingSize;
-        if (ok) {
-            m_ringSize = windowRows;
-            for (uint32_t i = 0; i < m_ringSize; ++i) {
-                m_ring[i] = ok ? new (std::nothrow) uint32_t[m_width] : nullptr;
-                ok = ok && m_ring[i] != nullptr;
+    // A part that runs out of memory may also throw; either way the call fails
+    // and everything set up so far is undone.
+    try {
+        if (enable) {
+            m_ringStart = 0;
+            const uint32_t windowRows = m_filter.GetWindowRows();
+            ok = windowRows >= 1 && windowRows <= kMaxRingSize;
+            if (ok) {
+                m_ringSize = windowRows;
+                for (uint32_t i = 0; i < m_ringSize; ++i) {
+                    m_ring[i] = ok ? new (std::nothrow) uint32_t[m_width] : nullptr;
+                    ok = ok && m_ring[i] != nullptr;
+                }
+            }
+            if (ok) {
+                const typename TParts::TNormalizerData normalizerData;
+                ok = normalizerReady =
+                    m_normalizer.Initialize(input->input, m_width, &normalizerData);
+            }
+            if (ok) {
+                typename TParts::TFilterData filterData;
+                filterData.threshold = values.filterThreshold;
+                filterData.coderKind = TParts::kCoderKind;
+                ok = filterReady =
+                    m_filter.Initialize(input->working, m_width, m_ring, &filterData);
             }
         }
         if (ok) {
-            const typename TParts::TNormalizerData normalizerData;
-            ok = normalizerReady = m_normalizer.Initialize(input->input, m_width, &normalizerData);
+            typename TParts::TCoderData coderData;
+            coderData.outputBuffer = nullptr;
+            coderData.whiteByte = values.whiteByte;
+            coderData.seedRow = nullptr;
+            coderData.keepSeed = true;
+            ok = coderReady = m_coder.Initialize(enable, input->working, m_width, &coderData);
         }
-        if (ok) {
-            typename TParts::TFilterData filterData;
-            filterData.threshold = values.filterThreshold;
-            filterData.coderKind = TParts::kCoderKind;
-            ok = filterReady = m_filter.Initialize(input->working, m_width, m_ring, &filterData);
-        }
-    }
-    if (ok) {
-        typename TParts::TCoderData coderData;
-        coderData.outputBuffer = nullptr;
-        coderData.whiteByte = values.whiteByte;
-        coderData.seedRow = nullptr;
-        coderData.keepSeed = true;
-        ok = coderReady = m_coder.Initialize(enable, input->working, m_width, &coderData);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
     if (!ok) {
         // Undo in order: normalizer, filter, coder, then the ring.
