@@ -37,8 +37,7 @@ bool testsupport::ShouldFailAllocation(std::size_t)
 
 namespace {
 
-template <class TSettings>
-std::unique_ptr<TSettings> Settings()
+template <class TSettings> std::unique_ptr<TSettings> Settings()
 {
     auto settings = std::make_unique<TSettings>();
     settings->whiteByte = 0xFF;
