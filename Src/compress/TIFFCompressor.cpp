@@ -1,0 +1,35 @@
+#include "compress/TIFFCompressor.h"
+
+#include "compress/RowCoding.h"
+
+uint32_t CTIFFCompressor::GetMaxCompressedSize(uint32_t inputBytes)
+{
+    const uint64_t size = rowcoding::PackBitsMaxSize(inputBytes);
+    return size > UINT32_MAX ? UINT32_MAX : uint32_t(size);
+}
+
+bool CTIFFCompressor::Initialize(bool enable, const TRasterFormat* format, uint32_t rowUnits,
+                                 const _ICompressorData* settings)
+{
+    const auto* data = dynamic_cast<const _TTIFFCompressorData*>(settings);
+    if (data == nullptr) {
+        Release();
+        return false;
+    }
+    return SetUp(enable, format, rowUnits, data->percentLimit, data->outputBuffer,
+                 rowcoding::PackBitsMaxSize);
+}
+
+uint32_t CTIFFCompressor::CompressRow(const uint8_t* row, uint32_t planeIndex, uint32_t bytes,
+                                      uint32_t* rowsReady, uint32_t* methodUsed)
+{
+    if (!BeginRow(planeIndex, &bytes, rowsReady, methodUsed, COMPRESSION_TIFF))
+        return 1;
+    uint32_t length;
+    if (!rowcoding::EncodePackBits(row, bytes, m_pOutput,
+                                   rowcoding::PercentLimitBytes(bytes, m_percentLimit), &length))
+        return 1;
+    m_storedLength = length;
+    *rowsReady = 1;
+    return 0;
+}
