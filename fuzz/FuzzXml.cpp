@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,20 +170,94 @@ void CheckElement(CXmlElement& element, bool trimmed)
     CheckAttribute(element, name);
 }
 
-// Walks the tree without recursion, so that deep documents cannot exhaust the
-// stack of the target itself; returns the element names in document order.
-std::vector<std::string> CheckTree(CXmlElement* root, bool trimmed)
+// What one element holds, for comparing the trees of the two parse modes.
+struct TElementContent
 {
-    std::vector<std::string> names;
+    std::string name;
+    std::string text;
+    // Value of each tried attribute name; absent ones are marked.
+    std::vector<std::pair<bool, std::string>> attributes;
+
+    bool operator==(const TElementContent& other) const
+    {
+        return name == other.name && text == other.text && attributes == other.attributes;
+    }
+};
+
+TElementContent ContentOf(const CXmlElement& element)
+{
+    TElementContent content;
+    content.name = element.GetName();
+    element.GetText(content.text);
+    auto add = [&](const char* attribute) {
+        std::string value;
+        const bool present = element.GetAttribute(attribute, value);
+        content.attributes.emplace_back(present, value);
+    };
+    for (const char* attribute : kAttributeNames) {
+        add(attribute);
+    }
+    add(content.name.c_str());
+    return content;
+}
+
+// Replaces the five predefined references by their characters, left to right.
+std::string DecodeReferences(const std::string& text)
+{
+    static const std::pair<const char*, char> kReferences[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'}};
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& reference : kReferences) {
+            const size_t length = std::strlen(reference.first);
+            if (text.compare(i, length, reference.first) == 0) {
+                out += reference.second;
+                i += length;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// True when every '&' of the text can only start one of the five predefined
+// references in element text or an attribute value: no character reference, no
+// CDATA section, no document type declaration (entities, attribute defaults) and
+// no encoding other than UTF-8. Then the kept text, with the references decoded,
+// must equal the decoded one.
+bool OnlyPlainReferences(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (text.find('\0') != std::string::npos) {
+        return false;
+    }
+    for (const char* marker : {"&#", "<![CDATA[", "<!DOCTYPE", "encoding"}) {
+        if (text.find(marker) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Walks the tree without recursion, so that deep documents cannot exhaust the
+// stack of the target itself; returns the elements' content in document order.
+std::vector<TElementContent> CheckTree(CXmlElement* root, bool trimmed)
+{
+    std::vector<TElementContent> contents;
     if (root == nullptr) {
-        return names;
+        return contents;
     }
     std::vector<CXmlElement*> pending{root};
     while (!pending.empty()) {
         CXmlElement* element = pending.back();
         pending.pop_back();
         CheckElement(*element, trimmed);
-        names.emplace_back(element->GetName());
+        contents.push_back(ContentOf(*element));
         std::vector<CXmlElement*> children;
         for (CXmlElement* child = element->FirstChild(); child != nullptr;
              child = child->NextSibling()) {
@@ -191,11 +266,11 @@ std::vector<std::string> CheckTree(CXmlElement* root, bool trimmed)
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
     CXmlElementList* all = root->FindChildren("*", 0);
-    FUZZ_CHECK(all != nullptr && all->GetCount() + 1 == names.size());
+    FUZZ_CHECK(all != nullptr && all->GetCount() + 1 == contents.size());
     for (unsigned i = 0; i < all->GetCount(); ++i) {
-        FUZZ_CHECK(names[i + 1] == all->GetAt(i)->GetName());
+        FUZZ_CHECK(contents[i + 1].name == all->GetAt(i)->GetName());
     }
-    return names;
+    return contents;
 }
 
 } // namespace
@@ -215,18 +290,32 @@ int FuzzXml(const uint8_t* data, size_t size)
     CXmlElement* root = &unset;
     const bool kept = document.ParseBuffer(text, length, &root, true, false);
     FUZZ_CHECK(root != &unset);
-    const std::vector<std::string> keptNames = CheckTree(root, true);
+    const std::vector<TElementContent> keptTree = CheckTree(root, true);
 
     root = &unset;
     const bool decoded = document.ParseBuffer(text, length, &root, true, true);
     FUZZ_CHECK(root != &unset);
-    const std::vector<std::string> decodedNames = CheckTree(root, true);
+    const std::vector<TElementContent> decodedTree = CheckTree(root, true);
 
     // Keeping the references changes text and attribute values, never whether
     // the document parses or the elements it holds.
     FUZZ_CHECK(kept == decoded);
-    if (kept) {
-        FUZZ_CHECK(keptNames == decodedNames);
+    if (!kept) {
+        return 0;
+    }
+    FUZZ_CHECK(keptTree.size() == decodedTree.size());
+    const bool comparable = OnlyPlainReferences(data, size);
+    for (size_t i = 0; i < keptTree.size(); ++i) {
+        TElementContent keptContent = keptTree[i];
+        FUZZ_CHECK(keptContent.name == decodedTree[i].name);
+        if (!comparable) {
+            continue;
+        }
+        keptContent.text = DecodeReferences(keptContent.text);
+        for (auto& attribute : keptContent.attributes) {
+            attribute.second = DecodeReferences(attribute.second);
+        }
+        FUZZ_CHECK(keptContent == decodedTree[i]);
     }
     return 0;
 }
