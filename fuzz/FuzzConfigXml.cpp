@@ -9,6 +9,7 @@
 #include "config/ConfigInfoEncodedXML.h"
 #include "config/PrinterInfo.h"
 #include "vantrix.h"
+#include "xml/XmlDocument.h"
 
 #include <climits>
 #include <cstring>
@@ -61,9 +62,15 @@ void BuildPrinterInfo(const CPrinterModel& model, unsigned rasterLangId)
         FUZZ_CHECK(abortSequence[VANTRIX_MIN_ABORT_SEQUENCE_ROOM + i] == kGuardByte);
     }
 
+    // Whatever the configuration's texts hold, the document stays well-formed.
     std::string document;
     BuildPrinterInfoXML(model, rasterLangId, document);
     FUZZ_CHECK(document.size() == std::strlen(document.c_str()));
+    CXmlDocument parsed;
+    CXmlElement* root = nullptr;
+    FUZZ_CHECK(parsed.ParseBuffer(document.data(), static_cast<unsigned>(document.size()), &root,
+                                  true, false));
+    FUZZ_CHECK(root != nullptr && std::strcmp(root->GetName(), "PrinterInfo") == 0);
 }
 
 std::vector<std::string> ModelNames(const IConfigInfo& config)
