@@ -67,7 +67,11 @@ bool CSeedRowCoder::InitializeCoder(bool enable, const TRasterFormat* format, ui
             return false;
     }
 
-    m_format = *format;
+    try {
+        m_format = *format;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     m_width = rowUnits;
     m_storedLength = kNoCompressedRow;
     m_ownOutput = std::move(output);

@@ -3,8 +3,10 @@
 // Initialize), and an allocation that fails in Initialize leaves nothing held
 // and nothing leaked (the sanitizer build checks the leaks). This program
 // replaces the global allocation functions.
+#include "compress/BertCompressor.h"
 #include "compress/KTA2Compressor.h"
 #include "compress/KTACompressor.h"
+#include "compress/TaosCompressor.h"
 #include "tests/support/ReplaceAllocator.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,37 @@ TEST(KTAAllocation, AFailedAllocationInInitializeUndoesEverything)
         rasterFormatBGR, 3);
     ExpectEachAllocationFailureUndone<CKTA2Compressor, CKTA2Compressor::_TKTA2CompressorData>(
         rasterFormatKCMY, 4);
+}
+
+// The row coders on their own: a failed allocation in Initialize, the copy of
+// the format included, gives false and never an exception.
+template <class TCoder, class TSettings> void ExpectCoderAllocationFailureIsFalse()
+{
+    const TSettings settings;
+    long failures = 0;
+    for (long n = 0; n < 100; ++n) {
+        TCoder coder;
+        failed = false;
+        allowedAllocations = n;
+        bool ok = false;
+        EXPECT_NO_THROW(ok = coder.Initialize(true, &rasterFormatBGRX, 40, &settings));
+        allowedAllocations = -1;
+        if (!failed) {
+            EXPECT_TRUE(ok);
+            break;
+        }
+        ++failures;
+        EXPECT_FALSE(ok) << "allocation " << n << " failed";
+        EXPECT_EQ(coder.GetPendingRowCount(), 0u);
+    }
+    // The format's plane list, the output buffer and the seed row.
+    EXPECT_GE(failures, 3);
+}
+
+TEST(KTAAllocation, RowCoderInitializeFailureIsFalse)
+{
+    ExpectCoderAllocationFailureIsFalse<CBertCompressor, CBertCompressor::_TBertCompressorData>();
+    ExpectCoderAllocationFailureIsFalse<CTaosCompressor, CTaosCompressor::_TTaosCompressorData>();
 }
 
 } // namespace
