@@ -19,23 +19,6 @@ struct TBlockDeleter
 };
 using TBlock = std::unique_ptr<unsigned char[], TBlockDeleter>;
 
-// Offset of the stored plain length in an image.
-constexpr size_t kPlainLengthOffset = 8;
-// Images announcing more text than this are not decoded here: the decoder sizes its
-// buffer from the stored length before it inflates, so every such input costs a
-// large allocation (a second for 256 MiB) and nothing else, and slows the fuzzer
-// down. The unit tests cover the refusal of oversized lengths.
-constexpr uint32_t kMaxFuzzedPlainLength = 16u * 1024u * 1024u;
-
-uint32_t StoredPlainLength(const uint8_t* data, size_t size)
-{
-    if (size < kPlainLengthOffset + 4) {
-        return 0;
-    }
-    const uint8_t* p = data + kPlainLengthOffset;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 } // namespace
 
 int FuzzConfigEncoded(const uint8_t* data, size_t size)
@@ -47,7 +30,9 @@ int FuzzConfigEncoded(const uint8_t* data, size_t size)
     const auto length = static_cast<unsigned>(size);
 
     CConfigInfoEncodedXML codec;
-    if (StoredPlainLength(data, size) <= kMaxFuzzedPlainLength) {
+    {
+        // The decoder refuses a stored length that the stream cannot hold before
+        // it allocates, so every input is decoded at the cost of its own size.
         CConfigInfoEncodedXML config;
         const bool read = config.ReadFromData(data, length, nullptr, false);
 

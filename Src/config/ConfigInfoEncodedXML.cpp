@@ -52,7 +52,11 @@ bool CConfigInfoEncodedXML::ReadFromData(const unsigned char* data, unsigned len
         TCryptoScope codec;
         unsigned plainSize = 0;
         CryptoDecode(&codec.ctx, data, len, nullptr, &plainSize);
-        if (plainSize == 0 || plainSize > kMaxPlainLength) {
+        // A deflate stream expands at most about 1032 times, so a stored length
+        // beyond that of the bytes at hand cannot be genuine; refusing it here
+        // keeps a few forged bytes from costing a buffer of up to the cap.
+        const uint64_t mostPlainBytes = static_cast<uint64_t>(len) * 1032u + 1024u;
+        if (plainSize == 0 || plainSize > kMaxPlainLength || plainSize > mostPlainBytes) {
             CONFIG_LOG_ERROR(kFunction, "Unable to decode pData");
             return false;
         }

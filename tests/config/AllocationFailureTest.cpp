@@ -152,3 +152,23 @@ TEST(ConfigAllocationFailure, OversizedStoredLengthIsRefusedBeforeAllocating)
         (std::vector<std::string>{"CConfigInfoEncodedXML::ReadFromData: Unable to decode pData"}));
     EXPECT_TRUE(Texts(capture, ktlog::level_info).empty());
 }
+
+TEST(ConfigAllocationFailure, StoredLengthBeyondWhatTheStreamCanHoldIsRefusedBeforeAllocating)
+{
+    std::vector<unsigned char> image = Encode("<Configuration/>");
+    // Stored plain length 0x0F000000 plus the low byte: below the cap, but far
+    // more than a stream of a few bytes can inflate to.
+    image[9] = 0;
+    image[10] = 0;
+    image[11] = 0x0F;
+    const std::size_t stored = 0x0F000000u + image[8];
+    testsupport::CLogCapture capture;
+    CConfigInfoEncodedXML config;
+    FailNextAllocationOf(stored);
+    EXPECT_FALSE(
+        config.ReadFromData(image.data(), static_cast<unsigned>(image.size()), nullptr, false));
+    EXPECT_EQ(failingSize.exchange(0), stored);
+    EXPECT_EQ(
+        Texts(capture, ktlog::level_error),
+        (std::vector<std::string>{"CConfigInfoEncodedXML::ReadFromData: Unable to decode pData"}));
+}
