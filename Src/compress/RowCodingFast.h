@@ -711,9 +711,13 @@ EmitDeltaStretch(const uint8_t* row, size_t n, size_t pos, size_t s, size_t e, u
 // a word is coded in the word where it ends. The output count only grows, so
 // checking it after each stretch stops at the same rows as checking it after
 // every byte.
-template <bool kLimit>
-bool EncodeDeltaStretches(const uint8_t* row, const uint8_t* seed, size_t n, uint8_t* out,
-                          uint64_t limit, uint32_t* length)
+//
+// With kUpdateSeed each word that differs from the seed is copied into it once
+// its difference bits are taken (the coding reads only the row after that); the
+// words equal to it need no copy.
+template <bool kLimit, bool kUpdateSeed>
+bool EncodeDeltaStretches(const uint8_t* row, uint8_t* seed, size_t n, uint8_t* out, uint64_t limit,
+                          uint32_t* length)
 {
     uint8_t* w = out;
     size_t pos = 0;       // where the next offset counts from
@@ -734,6 +738,12 @@ bool EncodeDeltaStretches(const uint8_t* row, const uint8_t* seed, size_t n, uin
         }
         const uint64_t dNext =
             base + 64 < n ? DiffBits(row + base + 64, seed + base + 64, n - base - 64) : 0;
+        if (kUpdateSeed) {
+            if (base + 64 <= n)
+                std::memcpy(seed + base, row + base, 64);
+            else
+                std::memcpy(seed + base, row + base, n - base);
+        }
         uint64_t starts = d & ~((d << 1) | carry);
         uint64_t ends = d & ~((d >> 1) | (dNext << 63)); // last bytes of stretches
         if (open) {
@@ -782,14 +792,16 @@ inline bool FastDelta(const uint8_t* row, uint8_t* seed, uint32_t bytes, uint8_t
         if (atLeast > 0 && atLeast >= limit)
             return false;
     }
+    if (limit == kNoOutputLimit) {
+        return updateSeed
+                   ? EncodeDeltaStretches<false, true>(row, seed, bytes, out, limit, length)
+                   : EncodeDeltaStretches<false, false>(row, seed, bytes, out, limit, length);
+    }
+    // With a limit the seed is copied after the coding, in one copy of the row: a
+    // row the limit refuses leaves it as it was, and a row equal to it needs none.
     uint32_t coded;
-    const bool ok = limit != kNoOutputLimit
-                        ? EncodeDeltaStretches<true>(row, seed, bytes, out, limit, &coded)
-                        : EncodeDeltaStretches<false>(row, seed, bytes, out, limit, &coded);
-    if (!ok)
+    if (!EncodeDeltaStretches<true, false>(row, seed, bytes, out, limit, &coded))
         return false;
-    // One copy of the row, after the coding: a row the limit refuses leaves the
-    // seed as it was, and a row equal to it needs none.
     if (updateSeed && coded != 0)
         std::memcpy(seed, row, bytes);
     *length = coded;
