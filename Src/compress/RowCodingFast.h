@@ -27,6 +27,12 @@
 namespace rowcoding {
 namespace {
 
+// A compile-time flag to pass to generic lambdas.
+template <bool B> struct TFlag
+{
+    static constexpr bool value = B;
+};
+
 inline size_t Smaller(size_t a, size_t b)
 {
     return a < b ? a : b;
@@ -619,6 +625,7 @@ inline void StoreDeltaBlock(const uint8_t* row, size_t s, uint8_t* w, size_t b)
 // Codes the stretch of differing bytes [s, e), whose offset counts from pos:
 // a first command that carries the offset, then commands of 8 bytes with offset
 // 0, the last one holding the rest. Returns the new output position.
+template <bool kShortFirst>
 __attribute__((always_inline)) inline uint8_t*
 EmitDeltaStretch(const uint8_t* row, size_t n, size_t pos, size_t s, size_t e, uint8_t* w)
 {
@@ -634,6 +641,12 @@ EmitDeltaStretch(const uint8_t* row, size_t n, size_t pos, size_t s, size_t e, u
         // stretch are overwritten by what follows; the reads stay inside the row
         // and the writes within the worst-case size, the output so far being at
         // most 9/8 of s plus a few bytes.
+        if (kShortFirst && length <= 8) {
+            // One command: its byte and the next 15 row bytes in one store.
+            const __m128i x = _mm_slli_si128(Load16(row + s), 1);
+            Store16(w, _mm_or_si128(x, _mm_cvtsi32_si128(int(first | off))));
+            return w + 1 + length;
+        }
         const size_t outLength = 1 + length + last;
         const __m256i shuffle01 = Load32(kDeltaLayout.shuffle[0]);
         const __m256i commands01 = Load32(kDeltaLayout.commands[0]);
@@ -746,31 +759,35 @@ bool EncodeDeltaStretches(const uint8_t* row, uint8_t* seed, size_t n, uint8_t* 
         }
         uint64_t starts = d & ~((d << 1) | carry);
         uint64_t ends = d & ~((d >> 1) | (dNext << 63)); // last bytes of stretches
-        if (open) {
-            if (ends == 0) {
-                // The whole word differs and the stretch goes on.
-                carry = 1;
-                d = dNext;
-                continue;
+        if (open && ends == 0) {
+            // The whole word differs and the stretch goes on.
+            carry = 1;
+            d = dNext;
+            continue;
+        }
+        auto codeStretches = [&](auto shortFirst) __attribute__((always_inline))
+        {
+            while (ends != 0) {
+                // The first stretch ending here may have begun in an earlier word.
+                const size_t s = open ? openStart : base + unsigned(__builtin_ctzll(starts));
+                starts = open ? starts : starts & (starts - 1);
+                open = false;
+                const size_t e = base + unsigned(__builtin_ctzll(ends)) + 1;
+                ends &= ends - 1;
+                w = EmitDeltaStretch<decltype(shortFirst)::value>(row, n, pos, s, e, w);
+                pos = e;
+                if (kLimit && uint64_t(w - out) >= limit)
+                    return false;
             }
-            const size_t e = base + unsigned(__builtin_ctzll(ends)) + 1;
-            ends &= ends - 1;
-            w = EmitDeltaStretch(row, n, pos, openStart, e, w);
-            pos = e;
-            open = false;
-            if (kLimit && uint64_t(w - out) >= limit)
-                return false;
-        }
-        while (ends != 0) {
-            const size_t s = base + unsigned(__builtin_ctzll(starts));
-            const size_t e = base + unsigned(__builtin_ctzll(ends)) + 1;
-            starts &= starts - 1;
-            ends &= ends - 1;
-            w = EmitDeltaStretch(row, n, pos, s, e, w);
-            pos = e;
-            if (kLimit && uint64_t(w - out) >= limit)
-                return false;
-        }
+            return true;
+        };
+        // A word of many stretches (text, thin lines, dither) has mostly short
+        // ones, which get a shorter path; where there are few, as in a
+        // photograph, that test would only cost.
+        const bool ok =
+            PopCount64(ends) >= 5 ? codeStretches(TFlag<true>()) : codeStretches(TFlag<false>());
+        if (!ok)
+            return false;
         if (starts != 0) {
             openStart = base + unsigned(__builtin_ctzll(starts));
             open = true;
