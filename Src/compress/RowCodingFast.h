@@ -255,9 +255,9 @@ inline bool FastRLE(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t l
     size_t i = 0;
     size_t o = 0;
 #if defined(VANTRIX_ROWCODING_WIDE)
-    // 64 bytes at a time: when no byte equals its successor the pairs are (0, v),
+    // 32 bytes at a time: when no byte equals its successor the pairs are (0, v),
     // interleaved with unpacks (the first count is the bytes carried over);
-    // otherwise the four blocks go through EncodeRLEBlock. A block whose bytes
+    // otherwise the two blocks go through EncodeRLEBlock. A block whose bytes
     // all equal their successors continues a run, which is coded as a whole;
     // the blocks then start after it. The stores write at most 32 bytes per 16
     // input bytes at o <= 2 × i, within the 2 × n of the buffer since
@@ -278,32 +278,24 @@ inline bool FastRLE(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t l
         i += 16;
         return true;
     };
-    while (i + 65 <= n) {
+    while (i + 33 <= n) {
         if (o >= limit)
             return false;
         const __m128i a0 = Load16(row + i), a1 = Load16(row + i + 16);
-        const __m128i a2 = Load16(row + i + 32), a3 = Load16(row + i + 48);
         const __m128i eq0 = _mm_cmpeq_epi8(a0, Load16(row + i + 1));
         const __m128i eq1 = _mm_cmpeq_epi8(a1, Load16(row + i + 17));
-        const __m128i eq2 = _mm_cmpeq_epi8(a2, Load16(row + i + 33));
-        const __m128i eq3 = _mm_cmpeq_epi8(a3, Load16(row + i + 49));
-        const __m128i any = _mm_or_si128(_mm_or_si128(eq0, eq1), _mm_or_si128(eq2, eq3));
-        if (_mm_movemask_epi8(any) == 0) {
-            const __m256i zero = _mm256_setzero_si256();
+        if (_mm_movemask_epi8(_mm_or_si128(eq0, eq1)) == 0) {
             const __m256i carried = _mm256_setr_epi32(int(16 - lead), 0, 0, 0, 0, 0, 0, 0);
-            const __m256i x0 = _mm256_permute4x64_epi64(Load32(row + i), 0xD8);
-            const __m256i x1 = _mm256_permute4x64_epi64(Load32(row + i + 32), 0xD8);
-            Store32(out + o, _mm256_unpacklo_epi8(carried, x0));
-            Store32(out + o + 32, _mm256_unpackhi_epi8(zero, x0));
-            Store32(out + o + 64, _mm256_unpacklo_epi8(zero, x1));
-            Store32(out + o + 96, _mm256_unpackhi_epi8(zero, x1));
-            o += 128;
-            i += 64;
+            const __m256i x = _mm256_permute4x64_epi64(Load32(row + i), 0xD8);
+            Store32(out + o, _mm256_unpacklo_epi8(carried, x));
+            Store32(out + o + 32, _mm256_unpackhi_epi8(_mm256_setzero_si256(), x));
+            o += 64;
+            i += 32;
             lead = 16;
             continue;
         }
-        if (block(a0, eq0) && block(a1, eq1) && block(a2, eq2))
-            block(a3, eq3);
+        if (block(a0, eq0))
+            block(a1, eq1);
     }
     while (i + 17 <= n) {
         if (o >= limit)
