@@ -6,9 +6,10 @@
 // then meaningless). Pass kNoOutputLimit for no limit.
 //
 // Two versions of each coder exist: a plain one that walks the row byte by byte,
-// and the one the compressors use, which finds runs and differences with SSE2
-// where available. Both give the same bytes and the same result for every row;
-// the tests hold them against each other.
+// and the one the compressors use, which finds runs and differences with vector
+// instructions: SSE2 on any x86-64 processor, AVX2 and BMI where the processor
+// has them (chosen once, at the first call). All give the same bytes and the
+// same result for every row; the tests hold them against each other.
 #pragma once
 
 #include <cstdint>
@@ -52,5 +53,25 @@ bool EncodeDelta(const uint8_t* row, uint8_t* seed, uint32_t bytes, uint8_t* out
                  uint32_t* length, bool updateSeed);
 bool EncodeDeltaScalar(const uint8_t* row, const uint8_t* seed, uint32_t bytes, uint8_t* out,
                        uint64_t limit, uint32_t* length);
+
+// The fast versions for one instruction set, for the tests: `baseline` for any
+// processor, `avx2` for those where avx2::Available() (elsewhere, and in builds
+// without it, the avx2 functions are the baseline ones).
+namespace baseline {
+bool EncodeRLE(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t limit, uint32_t* length);
+bool EncodePackBits(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t limit,
+                    uint32_t* length);
+bool EncodeDelta(const uint8_t* row, uint8_t* seed, uint32_t bytes, uint8_t* out, uint64_t limit,
+                 uint32_t* length, bool updateSeed);
+} // namespace baseline
+
+namespace avx2 {
+bool Available();
+bool EncodeRLE(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t limit, uint32_t* length);
+bool EncodePackBits(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t limit,
+                    uint32_t* length);
+bool EncodeDelta(const uint8_t* row, uint8_t* seed, uint32_t bytes, uint8_t* out, uint64_t limit,
+                 uint32_t* length, bool updateSeed);
+} // namespace avx2
 
 } // namespace rowcoding

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -43,19 +44,54 @@ struct TResult
     Bytes out;
 };
 
-// The fast Delta coder with and without its seed update: the same bytes either
+// The versions of each coder: the plain one, and the fast one built for the
+// x86-64 baseline and, where this processor has it, for AVX2.
+enum class Version
+{
+    Plain,
+    Baseline,
+    AVX2
+};
+
+const char* Name(Version v)
+{
+    return v == Version::Plain ? "plain" : v == Version::Baseline ? "baseline" : "AVX2";
+}
+
+std::vector<Version> FastVersions()
+{
+    std::vector<Version> versions = {Version::Baseline};
+    if (rowcoding::avx2::Available())
+        versions.push_back(Version::AVX2);
+    return versions;
+}
+
+std::vector<Version> AllVersions()
+{
+    std::vector<Version> versions = FastVersions();
+    versions.insert(versions.begin(), Version::Plain);
+    return versions;
+}
+
+bool FastDelta(Version v, const uint8_t* row, uint8_t* seed, uint32_t n, uint8_t* out,
+               uint64_t limit, uint32_t* length, bool updateSeed)
+{
+    return v == Version::AVX2
+               ? rowcoding::avx2::EncodeDelta(row, seed, n, out, limit, length, updateSeed)
+               : rowcoding::baseline::EncodeDelta(row, seed, n, out, limit, length, updateSeed);
+}
+
+// A fast Delta coder with and without its seed update: the same bytes either
 // way, the seed left as it was or made the row as the result says.
-bool EncodeDeltaFast(const Bytes& row, const Bytes& seed, uint32_t n, uint8_t* out, uint64_t limit,
-                     uint32_t* length)
+bool EncodeDeltaFast(Version v, const Bytes& row, const Bytes& seed, uint32_t n, uint8_t* out,
+                     uint64_t limit, uint32_t* length)
 {
     Bytes kept = seed, updated = seed;
     uint32_t keptLength = 0;
-    const bool ok =
-        rowcoding::EncodeDelta(row.data(), kept.data(), n, out, limit, &keptLength, false);
+    const bool ok = FastDelta(v, row.data(), kept.data(), n, out, limit, &keptLength, false);
     EXPECT_EQ(kept, seed);
     const Bytes first(out, out + (ok ? keptLength : 0));
-    const bool again =
-        rowcoding::EncodeDelta(row.data(), updated.data(), n, out, limit, length, true);
+    const bool again = FastDelta(v, row.data(), updated.data(), n, out, limit, length, true);
     EXPECT_EQ(again, ok);
     if (ok) {
         EXPECT_EQ(*length, keptLength);
@@ -69,7 +105,7 @@ bool EncodeDeltaFast(const Bytes& row, const Bytes& seed, uint32_t n, uint8_t* o
 
 // Codes with an output buffer of exactly the worst-case size, so that the
 // sanitizer build sees any write past it.
-TResult Encode(Coder c, bool scalar, const Bytes& row, const Bytes& seed, uint64_t limit)
+TResult Encode(Coder c, Version v, const Bytes& row, const Bytes& seed, uint64_t limit)
 {
     Bytes out(size_t(MaxSize(c, row.size())));
     uint32_t length = 0xDEADBEEF;
@@ -77,17 +113,23 @@ TResult Encode(Coder c, bool scalar, const Bytes& row, const Bytes& seed, uint64
     bool ok = false;
     switch (c) {
     case Coder::RLE:
-        ok = scalar ? rowcoding::EncodeRLEScalar(row.data(), n, out.data(), limit, &length)
-                    : rowcoding::EncodeRLE(row.data(), n, out.data(), limit, &length);
+        ok = v == Version::Plain
+                 ? rowcoding::EncodeRLEScalar(row.data(), n, out.data(), limit, &length)
+             : v == Version::AVX2
+                 ? rowcoding::avx2::EncodeRLE(row.data(), n, out.data(), limit, &length)
+                 : rowcoding::baseline::EncodeRLE(row.data(), n, out.data(), limit, &length);
         break;
     case Coder::PackBits:
-        ok = scalar ? rowcoding::EncodePackBitsScalar(row.data(), n, out.data(), limit, &length)
-                    : rowcoding::EncodePackBits(row.data(), n, out.data(), limit, &length);
+        ok = v == Version::Plain
+                 ? rowcoding::EncodePackBitsScalar(row.data(), n, out.data(), limit, &length)
+             : v == Version::AVX2
+                 ? rowcoding::avx2::EncodePackBits(row.data(), n, out.data(), limit, &length)
+                 : rowcoding::baseline::EncodePackBits(row.data(), n, out.data(), limit, &length);
         break;
     case Coder::Delta:
-        ok = scalar ? rowcoding::EncodeDeltaScalar(row.data(), seed.data(), n, out.data(), limit,
-                                                   &length)
-                    : EncodeDeltaFast(row, seed, n, out.data(), limit, &length);
+        ok = v == Version::Plain ? rowcoding::EncodeDeltaScalar(row.data(), seed.data(), n,
+                                                                out.data(), limit, &length)
+                                 : EncodeDeltaFast(v, row, seed, n, out.data(), limit, &length);
         break;
     }
     if (!ok)
@@ -261,9 +303,9 @@ TEST(RowCodingExamples, BothVersionsGiveTheExactBytes)
 {
     for (const TExample& ex : Examples()) {
         const Bytes seed = ex.seed.empty() ? Bytes(ex.row.size(), 0) : ex.seed;
-        for (bool scalar : {true, false}) {
-            SCOPED_TRACE(std::string(ex.name) + (scalar ? " (plain)" : " (fast)"));
-            const TResult r = Encode(ex.coder, scalar, ex.row, seed, kNoOutputLimit);
+        for (Version v : AllVersions()) {
+            SCOPED_TRACE(std::string(ex.name) + " (" + Name(v) + ")");
+            const TResult r = Encode(ex.coder, v, ex.row, seed, kNoOutputLimit);
             ASSERT_TRUE(r.ok);
             EXPECT_EQ(Hex(r.out), Hex(ex.expected));
         }
@@ -273,9 +315,9 @@ TEST(RowCodingExamples, BothVersionsGiveTheExactBytes)
 TEST(RowCodingExamples, EmptyRowCodesToNothing)
 {
     for (Coder c : {Coder::RLE, Coder::PackBits, Coder::Delta}) {
-        for (bool scalar : {true, false}) {
-            SCOPED_TRACE(Name(c));
-            const TResult r = Encode(c, scalar, {}, {}, 0);
+        for (Version v : AllVersions()) {
+            SCOPED_TRACE(std::string(Name(c)) + " " + Name(v));
+            const TResult r = Encode(c, v, {}, {}, 0);
             ASSERT_TRUE(r.ok);
             EXPECT_TRUE(r.out.empty());
         }
@@ -333,9 +375,9 @@ TEST(RowCodingLimits, StopAtTheCheckPoints)
     };
     for (const TLimitCase& lc : cases) {
         const Bytes seed(lc.row.size(), 0);
-        for (bool scalar : {true, false}) {
-            SCOPED_TRACE(std::string(lc.name) + (scalar ? " (plain)" : " (fast)"));
-            EXPECT_EQ(Encode(lc.coder, scalar, lc.row, seed, lc.limit).ok, lc.ok);
+        for (Version v : AllVersions()) {
+            SCOPED_TRACE(std::string(lc.name) + " (" + Name(v) + ")");
+            EXPECT_EQ(Encode(lc.coder, v, lc.row, seed, lc.limit).ok, lc.ok);
         }
     }
 }
@@ -380,34 +422,37 @@ TEST(RowCodingWorstCases, WithinBoundAndDecodable)
         rows.push_back({"trailing zeros " + std::to_string(run), Cat({{1, 2}, RunOf(run, 0)})});
     }
     for (const auto& [name, row] : rows) {
-        SCOPED_TRACE(name);
-        const uint32_t n = uint32_t(row.size());
-        Bytes decoded;
-        const TResult rle = Encode(Coder::RLE, false, row, {}, kNoOutputLimit);
-        ASSERT_TRUE(rle.ok);
-        EXPECT_LE(rle.out.size(), rowcoding::RLEMaxSize(n));
-        ASSERT_TRUE(testdecode::DecodeRLE(rle.out.data(), uint32_t(rle.out.size()), n, &decoded));
-        EXPECT_EQ(decoded, row);
-        const TResult tiff = Encode(Coder::PackBits, false, row, {}, kNoOutputLimit);
-        ASSERT_TRUE(tiff.ok);
-        EXPECT_LE(tiff.out.size(), rowcoding::PackBitsMaxSize(n));
-        ASSERT_TRUE(
-            testdecode::DecodePackBits(tiff.out.data(), uint32_t(tiff.out.size()), n, &decoded));
-        EXPECT_EQ(decoded, row);
-        // Against a seed that differs in every byte, and one that differs in every other.
-        Bytes seedAll(row.size()), seedHalf(row);
-        for (size_t i = 0; i < row.size(); ++i) {
-            seedAll[i] = uint8_t(~row[i]);
-            if (i % 2 == 0)
-                seedHalf[i] = uint8_t(~row[i]);
-        }
-        for (const Bytes* seed : {&seedAll, &seedHalf}) {
-            const TResult delta = Encode(Coder::Delta, false, row, *seed, kNoOutputLimit);
-            ASSERT_TRUE(delta.ok);
-            EXPECT_LE(delta.out.size(), rowcoding::DeltaMaxSize(n));
-            ASSERT_TRUE(testdecode::DecodeDelta(delta.out.data(), uint32_t(delta.out.size()), *seed,
-                                                &decoded));
+        for (Version v : FastVersions()) {
+            SCOPED_TRACE(name + " " + Name(v));
+            const uint32_t n = uint32_t(row.size());
+            Bytes decoded;
+            const TResult rle = Encode(Coder::RLE, v, row, {}, kNoOutputLimit);
+            ASSERT_TRUE(rle.ok);
+            EXPECT_LE(rle.out.size(), rowcoding::RLEMaxSize(n));
+            ASSERT_TRUE(
+                testdecode::DecodeRLE(rle.out.data(), uint32_t(rle.out.size()), n, &decoded));
             EXPECT_EQ(decoded, row);
+            const TResult tiff = Encode(Coder::PackBits, v, row, {}, kNoOutputLimit);
+            ASSERT_TRUE(tiff.ok);
+            EXPECT_LE(tiff.out.size(), rowcoding::PackBitsMaxSize(n));
+            ASSERT_TRUE(testdecode::DecodePackBits(tiff.out.data(), uint32_t(tiff.out.size()), n,
+                                                   &decoded));
+            EXPECT_EQ(decoded, row);
+            // Against a seed that differs in every byte, and one that differs in every other.
+            Bytes seedAll(row.size()), seedHalf(row);
+            for (size_t i = 0; i < row.size(); ++i) {
+                seedAll[i] = uint8_t(~row[i]);
+                if (i % 2 == 0)
+                    seedHalf[i] = uint8_t(~row[i]);
+            }
+            for (const Bytes* seed : {&seedAll, &seedHalf}) {
+                const TResult delta = Encode(Coder::Delta, v, row, *seed, kNoOutputLimit);
+                ASSERT_TRUE(delta.ok);
+                EXPECT_LE(delta.out.size(), rowcoding::DeltaMaxSize(n));
+                ASSERT_TRUE(testdecode::DecodeDelta(delta.out.data(), uint32_t(delta.out.size()),
+                                                    *seed, &decoded));
+                EXPECT_EQ(decoded, row);
+            }
         }
     }
 }
@@ -417,11 +462,8 @@ TEST(RowCodingWorstCases, WithinBoundAndDecodable)
 
 void CompareAtLimits(Coder c, const Bytes& row, const Bytes& seed, std::mt19937& rng)
 {
-    const TResult plain = Encode(c, true, row, seed, kNoOutputLimit);
-    const TResult fast = Encode(c, false, row, seed, kNoOutputLimit);
+    const TResult plain = Encode(c, Version::Plain, row, seed, kNoOutputLimit);
     ASSERT_TRUE(plain.ok);
-    ASSERT_TRUE(fast.ok);
-    ASSERT_EQ(fast.out, plain.out) << Name(c) << " row of " << row.size();
     const uint64_t len = plain.out.size();
     std::vector<uint64_t> limits = {0, 1, 2, 3, len, len + 1, len + 2, len + 3, len + 4};
     if (len >= 2) {
@@ -431,12 +473,18 @@ void CompareAtLimits(Coder c, const Bytes& row, const Bytes& seed, std::mt19937&
     }
     for (uint32_t p : {13u, 25u, 100u})
         limits.push_back(rowcoding::PercentLimitBytes(uint32_t(row.size()), p));
-    for (uint64_t limit : limits) {
-        const TResult a = Encode(c, true, row, seed, limit);
-        const TResult b = Encode(c, false, row, seed, limit);
-        ASSERT_EQ(a.ok, b.ok) << Name(c) << " row of " << row.size() << " limit " << limit;
-        if (a.ok) {
-            ASSERT_EQ(a.out, b.out);
+    for (Version v : FastVersions()) {
+        const TResult fast = Encode(c, v, row, seed, kNoOutputLimit);
+        ASSERT_TRUE(fast.ok);
+        ASSERT_EQ(fast.out, plain.out) << Name(c) << " " << Name(v) << " row of " << row.size();
+        for (uint64_t limit : limits) {
+            const TResult a = Encode(c, Version::Plain, row, seed, limit);
+            const TResult b = Encode(c, v, row, seed, limit);
+            ASSERT_EQ(a.ok, b.ok) << Name(c) << " " << Name(v) << " row of " << row.size()
+                                  << " limit " << limit;
+            if (a.ok) {
+                ASSERT_EQ(a.out, b.out);
+            }
         }
     }
 }
@@ -500,6 +548,78 @@ TEST(RowCodingDifferential, EveryLengthAroundTheVectorWidths)
     }
 }
 
+// A photographic row: a smooth tone with noise of +-noise, over `channels`
+// interleaved samples. Rows of the same tone at nearby `y` differ in most bytes
+// but not in all, like consecutive rows of a photograph.
+Bytes PhotoRow(std::mt19937& rng, size_t length, int noise, int y, unsigned channels)
+{
+    std::uniform_int_distribution<int> grain(-noise, noise);
+    Bytes row(length);
+    for (size_t i = 0; i < length; ++i) {
+        const double x = double(i / channels) / (40.0 + 13.0 * (i % channels));
+        const int v = int(128 + 100 * std::sin(x + y / 30.0)) + grain(rng);
+        row[i] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+    return row;
+}
+
+// Runs of 2 to 5 equal bytes between 1 to 8 single bytes.
+Bytes ShortRuns(std::mt19937& rng, size_t length)
+{
+    Bytes row;
+    uint8_t v = 0;
+    while (row.size() < length) {
+        for (int k = 1 + int(rng() % 8); k > 0; --k)
+            row.push_back(v += 37);
+        row.insert(row.end(), 2 + rng() % 4, v += 37);
+    }
+    row.resize(length);
+    return row;
+}
+
+// A copy of row with each byte changed with a chance of `percent` in 100.
+Bytes Scattered(std::mt19937& rng, const Bytes& row, unsigned percent)
+{
+    Bytes out = row;
+    for (uint8_t& b : out) {
+        if (rng() % 100 < percent)
+            b = uint8_t(b + 1 + rng() % 255);
+    }
+    return out;
+}
+
+TEST(RowCodingDifferential, PhotographicShortRunAndScatteredRows)
+{
+    std::mt19937 rng(5150);
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 300; ++length)
+        lengths.push_back(length);
+    for (size_t length : {1023, 1024, 1025, 4096, 36000})
+        lengths.push_back(length);
+    for (size_t length : lengths) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        const int noise = length % 3 == 0 ? 2 : 12;
+        const unsigned channels = length % 2 == 0 ? 1 : 3;
+        const Bytes photo = PhotoRow(rng, length, noise, 0, channels);
+        const Bytes next = PhotoRow(rng, length, noise, 1, channels);
+        const Bytes runs = ShortRuns(rng, length);
+        for (const Bytes* row : {&photo, &runs}) {
+            CompareAtLimits(Coder::RLE, *row, {}, rng);
+            CompareAtLimits(Coder::PackBits, *row, {}, rng);
+        }
+        Bytes inverse(photo);
+        for (uint8_t& b : inverse)
+            b = uint8_t(~b);
+        CompareAtLimits(Coder::Delta, next, photo, rng);
+        CompareAtLimits(Coder::Delta, photo, inverse, rng);
+        for (unsigned percent : {1u, 5u, 30u, 90u})
+            CompareAtLimits(Coder::Delta, Scattered(rng, photo, percent), photo, rng);
+        CompareAtLimits(Coder::Delta, runs, Scattered(rng, runs, 50), rng);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(RowCodingDifferential, RoundTripOfRandomRows)
 {
     std::mt19937 rng(99);
@@ -509,17 +629,20 @@ TEST(RowCodingDifferential, RoundTripOfRandomRows)
         const Bytes seed = Mutated(rng, row);
         const uint32_t n = uint32_t(length);
         Bytes decoded;
-        const TResult rle = Encode(Coder::RLE, false, row, {}, kNoOutputLimit);
-        ASSERT_TRUE(testdecode::DecodeRLE(rle.out.data(), uint32_t(rle.out.size()), n, &decoded));
-        ASSERT_EQ(decoded, row);
-        const TResult tiff = Encode(Coder::PackBits, false, row, {}, kNoOutputLimit);
-        ASSERT_TRUE(
-            testdecode::DecodePackBits(tiff.out.data(), uint32_t(tiff.out.size()), n, &decoded));
-        ASSERT_EQ(decoded, row);
-        const TResult delta = Encode(Coder::Delta, false, row, seed, kNoOutputLimit);
-        ASSERT_TRUE(
-            testdecode::DecodeDelta(delta.out.data(), uint32_t(delta.out.size()), seed, &decoded));
-        ASSERT_EQ(decoded, row);
+        for (Version v : FastVersions()) {
+            const TResult rle = Encode(Coder::RLE, v, row, {}, kNoOutputLimit);
+            ASSERT_TRUE(
+                testdecode::DecodeRLE(rle.out.data(), uint32_t(rle.out.size()), n, &decoded));
+            ASSERT_EQ(decoded, row);
+            const TResult tiff = Encode(Coder::PackBits, v, row, {}, kNoOutputLimit);
+            ASSERT_TRUE(testdecode::DecodePackBits(tiff.out.data(), uint32_t(tiff.out.size()), n,
+                                                   &decoded));
+            ASSERT_EQ(decoded, row);
+            const TResult delta = Encode(Coder::Delta, v, row, seed, kNoOutputLimit);
+            ASSERT_TRUE(testdecode::DecodeDelta(delta.out.data(), uint32_t(delta.out.size()), seed,
+                                                &decoded));
+            ASSERT_EQ(decoded, row);
+        }
     }
 }
 
