@@ -130,15 +130,17 @@ TEST(ConfigAllocationFailure, FileBufferFailureIsReported)
     EXPECT_TRUE(config.ReadFromFile(dat));
 }
 
-TEST(ConfigAllocationFailure, OversizedStoredLengthIsRefusedBeforeAllocating)
+// Sets the top byte of an image's stored plain length (the bytes above the low
+// one become 0; the checksum only sees the low byte, so it still matches) and
+// expects the decoder to refuse the image without asking for a buffer of that
+// length.
+static void ExpectStoredLengthRefusedBeforeAllocating(std::vector<unsigned char> image,
+                                                      unsigned char topByte)
 {
-    std::vector<unsigned char> image = Encode(DefaultDatabaseText());
-    // Stored plain length 0x10000000 plus the low byte: above the 256 MiB cap.
-    // The checksum only sees the low byte, so it still matches.
     image[9] = 0;
     image[10] = 0;
-    image[11] = 0x10;
-    const std::size_t stored = 0x10000000u + image[8];
+    image[11] = topByte;
+    const std::size_t stored = (std::size_t(topByte) << 24) + image[8];
     testsupport::CScopedThreshold info("vantorix_logger", ktlog::level_info);
     testsupport::CLogCapture capture;
     CConfigInfoEncodedXML config;
@@ -153,22 +155,14 @@ TEST(ConfigAllocationFailure, OversizedStoredLengthIsRefusedBeforeAllocating)
     EXPECT_TRUE(Texts(capture, ktlog::level_info).empty());
 }
 
+TEST(ConfigAllocationFailure, OversizedStoredLengthIsRefusedBeforeAllocating)
+{
+    // 0x10000000 and more: above the 256 MiB cap.
+    ExpectStoredLengthRefusedBeforeAllocating(Encode(DefaultDatabaseText()), 0x10);
+}
+
 TEST(ConfigAllocationFailure, StoredLengthBeyondWhatTheStreamCanHoldIsRefusedBeforeAllocating)
 {
-    std::vector<unsigned char> image = Encode("<Configuration/>");
-    // Stored plain length 0x0F000000 plus the low byte: below the cap, but far
-    // more than a stream of a few bytes can inflate to.
-    image[9] = 0;
-    image[10] = 0;
-    image[11] = 0x0F;
-    const std::size_t stored = 0x0F000000u + image[8];
-    testsupport::CLogCapture capture;
-    CConfigInfoEncodedXML config;
-    FailNextAllocationOf(stored);
-    EXPECT_FALSE(
-        config.ReadFromData(image.data(), static_cast<unsigned>(image.size()), nullptr, false));
-    EXPECT_EQ(failingSize.exchange(0), stored);
-    EXPECT_EQ(
-        Texts(capture, ktlog::level_error),
-        (std::vector<std::string>{"CConfigInfoEncodedXML::ReadFromData: Unable to decode pData"}));
+    // Below the cap, but far more than a stream of a few bytes can inflate to.
+    ExpectStoredLengthRefusedBeforeAllocating(Encode("<Configuration/>"), 0x0F);
 }

@@ -116,14 +116,7 @@ TPrinter OrdinaryPrinter()
     p.name = "KT Tessarine T100";
     p.aliases = {"T100", "Tessarine-100"};
     p.capabilities = {"HasCutter", "HasDryTime", "HasEconoMode", "HasVerticalResolution"};
-    p.mediaSources = {MediaSource("Roll", "Roll",
-                                  "small=\"1,2,3,4\" normal=\"5,5,5,5\" extended=\"10,10,10,10\""),
-                      MediaSource("AutoSelect", "AutoSelect",
-                                  "small=\"-5,0,0,0\" normal=\"5,5,5,5\" extended=\"0,17,0,17\""),
-                      MediaSource("Sheet", "Sheet",
-                                  "small=\"0,0,0,0\" normal=\"5,5,5,17\" extended=\"5,17,5,22\"",
-                                  2100, 2790, 9144, 16000)};
-    p.overspray = "<Overspray left=\"1\" top=\"2\" right=\"3\" bottom=\"5\"/>";
+    SetMarginTestSources(p);
     p.printModes = {
         StandardMode("1004", "1004", "Normal", "1,2,9",
                      "extraPasses=\"On\" glossEnhancer=\"\" econoMode=\"Off\" extendedPM=\"\"", 150,

@@ -374,14 +374,7 @@ TPrinter MarginPrinter(const std::string& name, std::vector<std::string> switche
     p.manufacturer = "KT Imaging Systems";
     p.family = "Tessarine";
     p.capabilities = {"HasCutter", "HasDryTime", "HasMediaManagementInfo"};
-    p.mediaSources = {MediaSource("Roll", "Roll",
-                                  "small=\"1,2,3,4\" normal=\"5,5,5,5\" extended=\"10,10,10,10\""),
-                      MediaSource("AutoSelect", "AutoSelect",
-                                  "small=\"-5,0,0,0\" normal=\"5,5,5,5\" extended=\"0,17,0,17\""),
-                      MediaSource("Sheet", "Sheet",
-                                  "small=\"0,0,0,0\" normal=\"5,5,5,17\" extended=\"5,17,5,22\"",
-                                  2100, 2790, 9144, 16000)};
-    p.overspray = "<Overspray left=\"1\" top=\"2\" right=\"3\" bottom=\"5\"/>";
+    SetMarginTestSources(p);
     p.languages[0].trueSwitches = std::move(switches);
     return p;
 }

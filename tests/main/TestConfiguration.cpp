@@ -162,6 +162,19 @@ std::string MediaSource(const std::string& id, const std::string& type, const st
            "\" pjlMediaSourceCommandValue=\"AUTO\" pclMediaSourceCommandValue=\"7\"/>";
 }
 
+void SetMarginTestSources(TPrinter& printer)
+{
+    printer.mediaSources = {
+        MediaSource("Roll", "Roll",
+                    "small=\"1,2,3,4\" normal=\"5,5,5,5\" extended=\"10,10,10,10\""),
+        MediaSource("AutoSelect", "AutoSelect",
+                    "small=\"-5,0,0,0\" normal=\"5,5,5,5\" extended=\"0,17,0,17\""),
+        MediaSource("Sheet", "Sheet",
+                    "small=\"0,0,0,0\" normal=\"5,5,5,17\" extended=\"5,17,5,22\"", 2100, 2790,
+                    9144, 16000)};
+    printer.overspray = "<Overspray left=\"1\" top=\"2\" right=\"3\" bottom=\"5\"/>";
+}
+
 std::string PrintMode(const std::string& type, const std::string& definition,
                       const std::string& ids)
 {

@@ -42,6 +42,11 @@ std::string MediaSource(const std::string& id, const std::string& type,
                         unsigned minLength = 1270, unsigned maxWidth = 9144,
                         unsigned maxLength = 914400);
 
+// A roll, an automatic source placed second and a sheet, each with margins of
+// its own, and an overspray of 1, 2, 3 and 5: the sources and overspray of the
+// printers whose printer-info fields the tests check one by one.
+void SetMarginTestSources(TPrinter& printer);
+
 // A standard print mode with the given Definition attributes (after "mediaTypeId").
 std::string StandardMode(const std::string& mediaTypeId, const std::string& uniqueId,
                          const std::string& qualityId, const std::string& ids,
