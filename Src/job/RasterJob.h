@@ -1,0 +1,88 @@
+// The built-in raster job: one object per job, holding its state, its parsed
+// job ticket, its page record and the output objects that job start creates.
+#pragma once
+
+#include "job/JobSettings.h"
+#include "model/PrintMode.h"
+#include "vantrix_plugin.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class CDataDump;
+class IConfigInfo;
+class IRasterLang;
+
+enum TRasterJobState : uint32_t
+{
+    RASTERJOB_STATE_IDLE = 0,
+    RASTERJOB_STATE_IN_JOB = 1,
+    RASTERJOB_STATE_IN_PAGE = 2,
+    RASTERJOB_STATE_IN_RASTER = 3
+};
+
+class CRasterJob : public IRasterJob
+{
+public:
+    CRasterJob();
+    ~CRasterJob() override;
+    CRasterJob(const CRasterJob&) = delete;
+    CRasterJob& operator=(const CRasterJob&) = delete;
+
+    VANTRIX_RESULTCODE JobStart(const char* pJobInfoXML) override;
+    VANTRIX_RESULTCODE PageStart(const char* pPageInfoXML) override;
+    VANTRIX_RESULTCODE RasterStart(const char* pRasterFormatXML, const char* pPaletteXML,
+                                   uint32_t offX, uint32_t offY, uint32_t srcX, uint32_t srcY,
+                                   uint32_t dstX, uint32_t dstY) override;
+    VANTRIX_RESULTCODE RasterRow(const unsigned char* pRowData) override;
+    VANTRIX_RESULTCODE RasterEnd() override;
+    VANTRIX_RESULTCODE PageEnd() override;
+    VANTRIX_RESULTCODE JobEnd() override;
+    VANTRIX_RESULTCODE JobAbort() override;
+    VANTRIX_RESULTCODE JobFlush() override;
+    VANTRIX_RESULTCODE Reserved(void* pReserved) override;
+    VANTRIX_RESULTCODE EmbedPrintPreview(const unsigned char* pPrintPreviewBuffer,
+                                         uint32_t size) override;
+    bool IsValid() override;
+    bool CleanUpJobMemory() override;
+    // Deletes the page's print-mode copies of the three kinds; an object of
+    // another class is left alone. True.
+    virtual bool DeletePrintModes(CPrintMode* standard, CPrintMode* halftone, CPrintMode* contone);
+
+    // Resets the state, the settings and the page record; forgets (does not
+    // free) the output objects.
+    void Init();
+    // Frees the language, closes and frees the sink, closes the dump file,
+    // clears the settings and the page record, then Init.
+    void ReleaseResources();
+    // Closes the language's open block; -10 when the host has refused data.
+    VANTRIX_RESULTCODE EndRasterBlock(bool lastBlock);
+
+    std::string m_printerModelName;
+    PrinterDataProcCallback pPrinterDataProcCallbackAddress;
+    void* pPrinterDataProcCallbackUserData;
+    uint32_t printerDataProcCallbackCadence;
+    uint32_t m_size;
+    TRasterJobState m_state;
+    IConfigInfo* m_pConfigInfo; // the database the job runs on; kept alive by the job memory map
+    TJobSettings m_jobSettings;
+    TRasterJobData m_rasterJobData;
+    IRasterLang* m_pRasterLang;
+    CDataDump* m_pDataDump;
+    std::FILE* m_pDumpFile;
+    // The job's own print-mode match state: the Ondara group of its model and
+    // whether the request asked for any media type.
+    TPrintModeMatchContext m_matchContext;
+};
+
+class CRasterJobFactory : public IRasterJobFactory
+{
+public:
+    IRasterJob* CreateRasterJob(const char* pJobInfoXML) override;
+    void DestroyRasterJob(IRasterJob* job) override;
+};
+
+// The built-in factory's entry points, used when no plug-in is named.
+IRasterJobFactory* CreateRasterJobFactory(const char* pJobInfoXML);
+void DestroyRasterJobFactory(IRasterJobFactory* pFactory);
