@@ -3,6 +3,7 @@
 #include "pdls/IRasterLang.h"
 
 #include "model/PrinterModel.h"
+#include "pdls/ktgl2/KTGL2TessarLang.h"
 
 #include <new>
 
@@ -14,7 +15,8 @@ bool NeedsPrinterModel(int32_t rasterLangId)
     return rasterLangId != RASTERLANG_PCL3GUI_BRISEL;
 }
 
-IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model)
+IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
+                           const TPrintModeMatchContext* matchContext)
 {
     (void)dump;
     (void)model;
@@ -23,8 +25,8 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
         // PCL3GUI Brisel language (dump): not built in yet.
         return nullptr;
     case RASTERLANG_RTL_TESSAR:
-        // KT-GL/2 Tessar language (dump, model): not built in yet.
-        return nullptr;
+        // KT-GL/2 Tessar language (dump, model, the job's match state).
+        return new CKTGL2TessarLang(dump, model, matchContext);
     case RASTERLANG_RASTER_GALVOR:
         // Galvor language (dump, model): not built in yet.
         return nullptr;
@@ -37,13 +39,14 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
 
 } // namespace
 
-IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model)
+IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
+                              const TPrintModeMatchContext* matchContext)
 {
     if (model == nullptr && NeedsPrinterModel(rasterLangId)) {
         return nullptr;
     }
     try {
-        return NewRasterLang(rasterLangId, dump, model);
+        return NewRasterLang(rasterLangId, dump, model, matchContext);
     } catch (const std::bad_alloc&) {
         // A language's members (its model copy, its contexts) could not be had.
         return nullptr;
