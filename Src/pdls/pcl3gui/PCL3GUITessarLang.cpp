@@ -26,6 +26,25 @@ unsigned CollectPieces(unsigned flags, pdls::TCancelPiece* pieces)
 
 } // namespace
 
+CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig::_TPCL3GUITessarRasterLangConfig()
+    : flags(0), copies(0), resolution(300), pageWidth((300 * 2100 + 127) / 254),
+      pageHeight((300 * 2970 + 127) / 254), marginLeft(0), marginTop(0), marginRight(0),
+      marginBottom(0), printableWidth(pageWidth), printableHeight(pageHeight), mediaDestination(-1),
+      foldingMethodType(-1), foldingMethodEnum(-1), foldingCrossfold(-1), renderMode(-1),
+      colorSpace(-1), renderIntent(-1), manualDuplex(-1), cutter(-1), userMaxDetail(-1),
+      userEconoMode(-1), mismatchAction(-1), dualSide(-1), cropMarks(-1), marginType(2),
+      marginLayout(-1), borderlessMethod(-1), printArea(-1), swColorTransform(-1), jobSource(-1),
+      nullSequenceCount(0), commentLines(nullptr), accountingInfo(nullptr),
+      mediaManagementInfo(nullptr), foldingLengths(nullptr), folderInfo(nullptr),
+      colorLevelInfo(nullptr), folderFinishingSetting(0), folderOutputBin(0),
+      hasGenericMediaSupport(false), hasMediaMisMatchActionSupport(false),
+      hasMediaDestinationSupport(false), hasCollateScopeSupport(false),
+      hasPrintingOrderSupport(false), hasDualSidePrintingSupport(false),
+      pclMediaSourceCommandValue(-1234), pclMediaTypeCommandValue(-1234), pclQualityCommandValue(0),
+      collateScope(-1), printingOrder(-1), privacyLevel(-1), dryTime(-1234), inkVolume(-1234),
+      cmykCmyFactor(-1234), cmykKFactor(-1234), pclMediaTypeIndexCommandValue(-1234)
+{}
+
 uint64_t CPCL3GUITessarLang::GetCancelSequenceLength(unsigned flags, unsigned nullCount)
 {
     pdls::TCancelPiece pieces[5];

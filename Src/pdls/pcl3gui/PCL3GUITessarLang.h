@@ -2,11 +2,103 @@
 // used for the industrial presses' abort sequence).
 #pragma once
 
+#include "model/JobTicketRecords.h"
+#include "pdls/IRasterLang.h"
+
 #include <cstdint>
+#include <list>
+#include <string>
 
 class CPCL3GUITessarLang
 {
 public:
+    // The page record: the raster job fills one per page from the job ticket,
+    // the page info, the media source, the print mode and the language's
+    // switches. -1 marks an enumerated setting that is not sent, -1234 a
+    // numeric command value that is not sent; an empty text or a NULL record
+    // sends nothing either. Sizes and margins are in device dots.
+    struct _TPCL3GUITessarRasterLangConfig : public IRasterLang::_IRasterLangConfig
+    {
+        uint32_t flags;  // TRasterLangFlags
+        uint32_t copies; // 0: not sent
+        uint32_t resolution;
+        uint32_t pageWidth; // hundredths of an inch on the Kestrin family
+        uint32_t pageHeight;
+        int32_t marginLeft;
+        int32_t marginTop;
+        int32_t marginRight;
+        int32_t marginBottom;
+        uint32_t printableWidth;
+        uint32_t printableHeight;
+        int32_t mediaDestination;
+        int32_t foldingMethodType;
+        int32_t foldingMethodEnum;
+        int32_t foldingCrossfold;
+        int32_t renderMode;   // 0 colour, 1 grayscale composite, 2 true black, 3 black and white, 4
+                              // grayscale
+        int32_t colorSpace;   // 0 device, 1 sRGB, 2 Adobe RGB, 3 un-ink-limited native
+        int32_t renderIntent; // 0 perceptual
+        int32_t manualDuplex; // always -1
+        int32_t cutter;
+        int32_t userMaxDetail;
+        int32_t userEconoMode;
+        int32_t mismatchAction;
+        int32_t dualSide;
+        int32_t cropMarks;
+        int32_t marginType;       // 0 no margins, 1 small, 2 normal, 3 extended, 4 user defined
+        int32_t marginLayout;     // 0 standard, 1 clip inside, 2 oversize
+        int32_t borderlessMethod; // 0 autofit, 1 crop
+        int32_t printArea;        // 0 full size, 1 inked area
+        int32_t swColorTransform;
+        int32_t jobSource;
+        uint32_t nullSequenceCount; // zero bytes of the null sequence (flag 0x40)
+        // The job's records, valid during the page start; NULL: not sent.
+        const std::list<std::string>* commentLines;
+        const TAccountingInfo* accountingInfo;
+        const TMediaManagementInfo* mediaManagementInfo;
+        const TFolderInfo* foldingLengths; // fan-folding, cross-folding lengths and margin
+        const TFolderInfo* folderInfo;     // the folder names
+        const TColorLevelInfo* colorLevelInfo;
+        uint32_t folderFinishingSetting; // 0: not sent
+        uint32_t folderOutputBin;        // 0: not sent
+        bool hasGenericMediaSupport;
+        bool hasMediaMisMatchActionSupport;
+        bool hasMediaDestinationSupport;
+        bool hasCollateScopeSupport;
+        bool hasPrintingOrderSupport;
+        bool hasDualSidePrintingSupport;
+        int32_t pclMediaSourceCommandValue;
+        std::string pjlMediaSourceCommandValue;
+        int32_t pclMediaTypeCommandValue;
+        std::string mediaId;
+        int32_t pclQualityCommandValue;
+        std::string pjlRETCommandValue;
+        std::string pjlMaxDetailCommandValue;
+        std::string pjlExtraPassesCommandValue;
+        std::string pjlGlossEnhancerCommandValue;
+        std::string pjlEconoModeCommandValue;
+        int32_t collateScope;
+        int32_t printingOrder;
+        int32_t privacyLevel;
+        std::string privacyPin;
+        std::string pjlUnidirectionalCommandValue;
+        std::string reservedText1; // not filled by the page configuration
+        std::string reservedText2; // not filled by the page configuration
+        std::string pjlExtendedPMCommandValue;
+        int32_t dryTime;                       // 0 to 8
+        int32_t inkVolume;                     // 2 to 6
+        int32_t cmykCmyFactor;                 // 0 to 1000
+        int32_t cmykKFactor;                   // 0 to 1000
+        int32_t pclMediaTypeIndexCommandValue; // the media-type id of the PCL configuration
+        std::string pjlInkDensityCommandValue;
+        std::string pjlEfficiencyModeCommandValue;
+
+        // An A4 page at 300 dpi without margins, normal margins, every other
+        // enumerated setting -1, every PCL value -1234 but the print quality
+        // (0), texts empty, no records.
+        _TPCL3GUITessarRasterLangConfig();
+    };
+
     // Length of the abort sequence for these flags and zero count.
     static uint64_t GetCancelSequenceLength(unsigned flags, unsigned nullCount);
 
