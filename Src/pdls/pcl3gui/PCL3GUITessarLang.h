@@ -3,13 +3,23 @@
 #pragma once
 
 #include "model/JobTicketRecords.h"
+#include "model/PrintMode.h"
+#include "model/PrinterModel.h"
 #include "pdls/IRasterLang.h"
+#include "pdls/pcl3gui/PCL3GUIContext.h"
+#include "pdls/pjl/PJLContext.h"
 
 #include <cstdint>
 #include <list>
 #include <string>
 
-class CPCL3GUITessarLang
+class CDataDump;
+
+// A PJL job wrapper around PCL3GUI raster data. The language is at once its
+// PJL and its PCL3GUI context: both write through its WriteData to the job's
+// sink, and EndJob and EndPage reached through either context run the
+// language's own.
+class CPCL3GUITessarLang : public IRasterLang, public CPJLContext, public CPCL3GUIContext
 {
 public:
     // The page record: the raster job fills one per page from the job ticket,
@@ -99,6 +109,48 @@ public:
         _TPCL3GUITessarRasterLangConfig();
     };
 
+    // dump: the job's opened sink, not owned. model: the job's printer-model
+    // record, which the language copies (its contexts read the copy); NULL
+    // gives an empty record. matchContext: the job's print-mode match state,
+    // read at each page start for the "any" media type; not owned, it must
+    // outlive the language; NULL reads as no "any" media type. Sends nothing.
+    CPCL3GUITessarLang(CDataDump* dump, const CPrinterModel* model,
+                       const TPrintModeMatchContext* matchContext);
+    // Neither closes nor deletes the sink.
+    ~CPCL3GUITessarLang() override;
+
+    CPCL3GUITessarLang(const CPCL3GUITessarLang&) = delete;
+    CPCL3GUITessarLang& operator=(const CPCL3GUITessarLang&) = delete;
+
+    // Stores the job name, resets the page record and configures both contexts
+    // from it with the local time. Sends nothing; true.
+    bool StartJob(const std::string& jobName) override;
+    // The PJL end of job.
+    bool EndJob() override;
+    // Takes a copy of the record (a _TPCL3GUITessarRasterLangConfig), counts
+    // the page and reconfigures both contexts; page 1 sends the PJL job header,
+    // page 1 and, unless flag 0x4, every later page the PJL settings; every
+    // page the PCL3GUI set-up. False, sending and changing nothing, for a
+    // record of another type or a resolution of 0.
+    bool StartPage(const _IRasterLangConfig& config) override;
+    // Form feed with flag 0x2; unless flag 0x4 the universal exit (a form feed
+    // on the Kestrin family).
+    bool EndPage() override;
+    bool StartRaster(const TRasterInfo& info) override;
+    void SendRasterRow(const unsigned char* data, unsigned plane) override;
+    bool EndRaster(bool endOfPage) override;
+    // Straight to the sink: the null sequence with flag 0x40; with flag 0x80
+    // the PCL cancel command, the universal exit and "@PJL EOJ\n".
+    void AbortJob() override;
+    bool IsCancelled() override;
+    bool EmbedPrintPreview(const unsigned char* data, unsigned size) override;
+    // Every context's writes: appended to the sink, the kind ignored.
+    bool WriteData(const unsigned char* data, unsigned length, TPDLDataKind kind) override;
+
+    const std::string& GetJobName() const { return m_jobName; }
+    uint32_t GetPageCount() const { return m_pageCounter; }
+    const _TPCL3GUITessarRasterLangConfig& GetPageConfig() const { return m_pageConfig; }
+
     // Length of the abort sequence for these flags and zero count.
     static uint64_t GetCancelSequenceLength(unsigned flags, unsigned nullCount);
 
@@ -110,4 +162,26 @@ public:
     // nothing and returns false.
     static bool BuildCancelSequence(unsigned char* buffer, unsigned* pLength, unsigned flags,
                                     unsigned nullCount);
+
+private:
+    // count zero bytes straight to the sink, 1024 at most a write.
+    void SendZeroRun(uint32_t count);
+    void ConfigureContexts(bool page);
+    void SendJobHeader();
+    void SendPJLSettings(bool anyMediaType);
+    void SendPCLPageSetup(bool anyMediaType);
+    // The print quality of the PCL form, adjusted for this page.
+    int32_t AdjustedPrintQuality() const;
+    bool IsKestrinFamily() const;
+    bool NameOrAliasContains(const char* const* words, size_t count) const;
+    bool NameContains(const char* const* words, size_t count) const;
+    bool IsEconoModeModel() const;
+    bool IsPJLPrintQualityModel() const;
+
+    std::string m_jobName;
+    uint32_t m_pageCounter;
+    CDataDump* m_pDataDump;
+    CPrinterModel m_printerModel;
+    _TPCL3GUITessarRasterLangConfig m_pageConfig;
+    const TPrintModeMatchContext* m_pMatchContext;
 };
