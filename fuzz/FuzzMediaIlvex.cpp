@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kModelNames[] = {"KT Ilvex V420", "KT Ilvex R81", "KT Ilvex R82",
+const char* const kModelNames[] = {"KT Ilvex V420", "KT Ilvex R81",  "KT Ilvex R82",
                                    "KT Ilvex R61",  "KT Ilvex V340", "KT Ilvex V460"};
 
 // Stands in the caller's string before each call.
@@ -51,11 +51,11 @@ std::string RunReader(const CPrinterModel& model, CXmlElement* root, int mode, i
 {
     fuzzsupport::LibraryLog().Reset();
     std::string text = kBefore;
-    *result = mode == kHalftoneOnly
-                  ? model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(&root,
-                                                                                           text)
-                  : model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(
-                        &root, text, static_cast<uint32_t>(mode));
+    *result =
+        mode == kHalftoneOnly
+            ? model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(&root, text)
+            : model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(
+                  &root, text, static_cast<uint32_t>(mode));
     FUZZ_CHECK(*result == 0 || *result == -36);
     FUZZ_CHECK(text.compare(0, sizeof(kBefore) - 1, kBefore) == 0);
     if (*result != 0) {
