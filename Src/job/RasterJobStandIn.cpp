@@ -1,13 +1,24 @@
-// TEST-ONLY STAND-IN, TO BE DELETED when the raster job's own source
-// (Src/job/RasterJob.cpp) lands: just enough of CRasterJob for the job-ticket
-// parser tests to build a job object. The job slots do nothing; the parsers
-// touch only the job's fields and ReleaseResources.
+// STAND-IN, TO BE DELETED when the raster job's own source (Src/job/RasterJob.cpp)
+// lands. The job-ticket parsers reach the job's fields and ReleaseResources, so
+// the shared library (every object linked, no undefined symbol) and the
+// sanitizer build (whose member-access checks need the class's type
+// information, emitted with its first virtual function) need CRasterJob's
+// out-of-line members; the tests build their job objects with them. The job
+// slots do nothing here. The definitions are deliberately strong: once the real
+// source is linked beside this one, the shared library fails to link until this
+// file goes.
+#include "common/LibraryData.h"
 #include "job/RasterJob.h"
+#include "pdls/DataDump.h"
+#include "pdls/IRasterLang.h"
+
+#include <cstdio>
 
 CRasterJob::CRasterJob()
     : pPrinterDataProcCallbackAddress(nullptr), pPrinterDataProcCallbackUserData(nullptr),
       printerDataProcCallbackCadence(32768), m_size(0), m_state(RASTERJOB_STATE_IDLE),
-      m_pConfigInfo(nullptr), m_pRasterLang(nullptr), m_pDataDump(nullptr), m_pDumpFile(nullptr)
+      m_pConfigInfo(libraryData.m_pConfigInfo), m_pRasterLang(nullptr), m_pDataDump(nullptr),
+      m_pDumpFile(nullptr)
 {
     Init();
 }
@@ -15,6 +26,27 @@ CRasterJob::CRasterJob()
 CRasterJob::~CRasterJob()
 {
     ReleaseResources();
+}
+
+void CRasterJob::ReleaseResources()
+{
+    delete m_pRasterLang;
+    m_pRasterLang = nullptr;
+    if (m_pDataDump != nullptr) {
+        if (m_pDataDump->IsOpened()) {
+            m_pDataDump->Close();
+            m_pDataDump->SetDumpFile(nullptr);
+        }
+        delete m_pDataDump;
+        m_pDataDump = nullptr;
+    }
+    if (m_pDumpFile != nullptr) {
+        std::fclose(m_pDumpFile);
+        m_pDumpFile = nullptr;
+    }
+    m_jobSettings.Clear();
+    m_rasterJobData.ResetCounters();
+    Init();
 }
 
 void CRasterJob::Init()
