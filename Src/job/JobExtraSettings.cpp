@@ -8,7 +8,6 @@
 #include "model/NumberText.h"
 #include "xml/XmlElement.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -26,11 +25,6 @@ const char* ChildText(const CXmlElement* pParent, const char* name)
 {
     const CXmlElement* pChild = pParent->FindChild(name);
     return pChild != nullptr ? pChild->GetText() : nullptr;
-}
-
-bool TextIs(const char* text, const char* word)
-{
-    return text != nullptr && std::strcmp(text, word) == 0;
 }
 
 // A word setting: absent or empty is ignored; otherwise given is set and the
@@ -102,7 +96,7 @@ void ReadFolderSettings(const CXmlElement* pRoot, TJobSettings& settings, JobSta
     if (destination == nullptr) {
         return;
     }
-    if (!TextIs(destination, "Folder")) {
+    if (!jobticket::TextIs(destination, "Folder")) {
         settings.foldingMethodType = -1;
         settings.foldingMethodEnum = -1;
         settings.crossfolding = -1;
@@ -125,9 +119,9 @@ void ReadFolderSettings(const CXmlElement* pRoot, TJobSettings& settings, JobSta
         }
     }
 
-    if (TextIs(methodType, "Standard")) {
+    if (jobticket::TextIs(methodType, "Standard")) {
         ReadFoldingMethodEnum(pFolderInfo, settings, data);
-    } else if (TextIs(methodType, "User")) {
+    } else if (jobticket::TextIs(methodType, "User")) {
         ReadFoldingMethodEnum(pFolderInfo, settings, data);
         static const jobticket::TWord kOnOff[] = {{"On", 1}, {"Off", 0}};
         const char* crossfolding = ChildText(pFolderInfo, "Crossfolding");
@@ -293,7 +287,7 @@ int JobStartData::ParseExtraInfoFromXml(CXmlElement*& pRootElement, JobStartData
     ReadWordSetting(pRoot, "PrivacyLevel", kPrivacyLevels, settings.privacyLevel,
                     &data.privacyLevelGiven, data, "Bad PrivacyLevel value");
     // The pin is read only for the privacy level that uses it.
-    if (TextIs(ChildText(pRoot, "PrivacyLevel"), "Pin")) {
+    if (jobticket::TextIs(ChildText(pRoot, "PrivacyLevel"), "Pin")) {
         if (const CXmlElement* pPin = pRoot->FindChild("PrivacyPin")) {
             data.privacyPinGiven = true;
             if (const char* pin = pPin->GetText()) {

@@ -234,9 +234,9 @@ int JobStartData::ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(CXmlElement*
     if (text == nullptr) {
         return 1;
     }
-    if (std::string(text) == "Regular") {
+    if (jobticket::TextIs(text, "Regular")) {
         settings.contoneCMYKPath = 0;
-    } else if (std::string(text) == "CMYKToRGBTransform") {
+    } else if (jobticket::TextIs(text, "CMYKToRGBTransform")) {
         settings.contoneCMYKPath = 1;
         if (!ReadFactorAttribute(pElement, "CMYFactor", settings.cmyFactor)) {
             JOB_LOG_ERROR(kFunction, "Bad CMYFactor value");
@@ -330,7 +330,7 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
     static const jobticket::TWord kMarginTypes[] = {
         {"NoMargins", 0}, {"Small", 1}, {"Normal", 2}, {"Extended", 3}};
     const char* text = pElement->GetText();
-    if (text != nullptr && std::string(text) == "UserDefined") {
+    if (jobticket::TextIs(text, "UserDefined")) {
         settings.marginType = 4;
         int32_t* const margins[] = {&settings.userMarginLeft, &settings.userMarginTop,
                                     &settings.userMarginRight, &settings.userMarginBottom};
@@ -355,7 +355,7 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
     }
     static const jobticket::TWord kMethods[] = {
         {"Excluded", 0}, {"Included", 1}, {"OverSize", 2}, {"Autofit", 3}};
-    if (std::string(method) == "Crop") {
+    if (jobticket::TextIs(method, "Crop")) {
         settings.marginLayoutMethod = 4;
         uint16_t* const overspray[] = {&settings.oversprayLeft, &settings.oversprayTop,
                                        &settings.oversprayRight, &settings.oversprayBottom};

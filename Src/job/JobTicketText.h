@@ -17,6 +17,12 @@ struct TWord
     int32_t value;
 };
 
+// True when text is not NULL and equals word exactly.
+inline bool TextIs(const char* text, const char* word)
+{
+    return text != nullptr && std::strcmp(text, word) == 0;
+}
+
 // The value of the word that equals text exactly (case-sensitive); false when
 // text is NULL or no word matches, leaving *value untouched.
 template <std::size_t N> bool LookUpWord(const char* text, const TWord (&words)[N], int32_t* value)
