@@ -3,6 +3,7 @@
 #include "common/HostUtils.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "ktlog/ktlog.h"
+#include "pdls/LibraryServices.h"
 #include "xml/XmlDocument.h"
 
 #include <cstring>
@@ -20,6 +21,11 @@ std::string interceptorPluginPath;
 namespace {
 ktlog::logger* const rootLogger = ktlog::get_logger(nullptr);
 } // namespace
+
+bool IsInterceptorPluginLoaded()
+{
+    return !interceptorPluginPath.empty();
+}
 
 namespace {
 

@@ -59,7 +59,8 @@ public:
 // Brisel language (no model needed), 2 the KT-GL/2 language, 3 the press
 // language, every other id the PCL3GUI Tessar language. Every id but 1 needs
 // the model record; without it, or when memory runs out, the result is NULL.
-// matchContext is the job's print-mode match state, which the languages read
-// at their page starts (NULL: no media-type request of "any").
+// matchContext is the job's print-mode match state, which the languages that
+// choose media-type commands read at page start; it must outlive the language
+// (NULL reads as no "any" media type).
 IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
-                              const TPrintModeMatchContext* matchContext = nullptr);
+                              const TPrintModeMatchContext* matchContext);

@@ -22,7 +22,7 @@ TEST(CreateRasterLang, NoLanguageWithoutAModelForEveryIdButBrisel)
     ASSERT_TRUE(dump.Open());
     for (int32_t id : {0, 2, 3, 4, -1, 99, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(id);
-        std::unique_ptr<IRasterLang> lang(CreateRasterLang(id, &dump, nullptr));
+        std::unique_ptr<IRasterLang> lang(CreateRasterLang(id, &dump, nullptr, nullptr));
         EXPECT_EQ(nullptr, lang);
     }
     dump.Close();
@@ -40,9 +40,9 @@ TEST(CreateRasterLang, CreatingSendsNothing)
     CPrinterModel model;
     for (int32_t id : {0, 1, 2, 3, 17}) {
         SCOPED_TRACE(id);
-        std::unique_ptr<IRasterLang> lang(CreateRasterLang(id, &dump, &model));
+        std::unique_ptr<IRasterLang> lang(CreateRasterLang(id, &dump, &model, nullptr));
         lang.reset();
-        std::unique_ptr<IRasterLang> noModel(CreateRasterLang(id, &dump, nullptr));
+        std::unique_ptr<IRasterLang> noModel(CreateRasterLang(id, &dump, nullptr, nullptr));
     }
     EXPECT_EQ(0, calls);
     EXPECT_TRUE(dump.IsOpened());
