@@ -1,8 +1,7 @@
 #include "pdls/rtl/RTLContext.h"
 
-#include "compress/RLECompressor.h"
-#include "compress/TIFFCompressor.h"
-#include "ktlog/ktlog.h"
+#include "pdls/PdlsLog.h"
+#include "pdls/RowCompressorFactory.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,12 +11,6 @@
 #include <new>
 
 namespace {
-
-ktlog::logger* Logger()
-{
-    static ktlog::logger* const logger = ktlog::get_logger("vantorix_logger");
-    return logger;
-}
 
 // No TCompressionMethod has this value: the next row announces its method.
 constexpr uint32_t kNoMethod = 10;
@@ -82,34 +75,6 @@ uint32_t MethodNumber(uint32_t method)
     default:
         return 0;
     }
-}
-
-// The compressor of the block's method, initialised for rowUnits units per
-// row; NULL for the methods that send their rows as they come. *failed is set
-// when the compressor cannot be initialised.
-std::unique_ptr<ICompressor> CreateBlockCompressor(const TRasterInfo& info, uint32_t rowUnits,
-                                                   bool* failed)
-{
-    *failed = false;
-    std::unique_ptr<ICompressor> compressor;
-    std::unique_ptr<ICompressor::_ICompressorData> settings;
-    switch (info.format.compression.method) {
-    case COMPRESSION_RLE:
-        compressor.reset(new CRLECompressor());
-        settings.reset(new CRLECompressor::_TRLECompressorData());
-        break;
-    case COMPRESSION_TIFF:
-        compressor.reset(new CTIFFCompressor());
-        settings.reset(new CTIFFCompressor::_TTIFFCompressorData());
-        break;
-    default:
-        return nullptr;
-    }
-    if (!compressor->Initialize(true, &info.format, rowUnits, settings.get())) {
-        *failed = true;
-        return nullptr;
-    }
-    return compressor;
 }
 
 } // namespace
@@ -344,14 +309,18 @@ bool CRTLContext::StartRaster(const TRasterInfo& info)
     WriteFormatted("\x1B*r%uA", scaled ? 3u : 1u);
     blockOpen = true;
 
+    // White is 0 for every method in RTL.
     compressor.reset();
-    bool failed = false;
-    compressor = CreateBlockCompressor(m_rasterTransferInfo, geometry.rowUnits, &failed);
-    if (failed) {
-        // Raster graphics are already started: end them again, so that the
-        // printer is not left inside a block that never gets rows.
-        EndRasterGraphics();
-        return false;
+    const TCompressionMethod method = format.compression.method;
+    if (HasRowCompressor(method)) {
+        compressor.reset(CreateRowCompressor(method, format, geometry.rowUnits, 0,
+                                             ComputeFilterThreshold(m_rasterTransferInfo)));
+        if (!compressor) {
+            // Raster graphics are already started: end them again, so that
+            // the printer is not left inside a block that never gets rows.
+            EndRasterGraphics();
+            return false;
+        }
     }
     methodCache = kNoMethod;
     return true;
@@ -565,7 +534,7 @@ bool CRTLContext::SendBlankBlockRows(uint32_t rows)
         }
         const uint32_t bits = format.GetBitsPerPixel();
         if (white == kNoEntry || bits == 0) {
-            KTLOG(Logger(), ktlog::level_error, kFunction, "Unable to build a blank row");
+            PDLS_LOG_ERROR(kFunction, "Unable to build a blank row");
             return false;
         }
         uint32_t value = 0;
@@ -585,8 +554,7 @@ bool CRTLContext::SendBlankBlockRows(uint32_t rows)
     if (total > 0) {
         row.reset(new (std::nothrow) unsigned char[total]);
         if (!row) {
-            KTLOG(Logger(), ktlog::level_error, kFunction,
-                  "Unable to allocate memory for blank row");
+            PDLS_LOG_ERROR(kFunction, "Unable to allocate memory for blank row");
             return false;
         }
         std::memset(row.get(), fill, total);
@@ -617,8 +585,8 @@ bool CRTLContext::EndRaster(bool endOfPage)
     const TRasterInfo& info = m_rasterTransferInfo;
     if (info.completeWithBlanks && rowsInBlock < info.srcY) {
         const uint32_t missing = info.srcY - rowsInBlock;
-        KTLOG(Logger(), ktlog::level_info, "CRTLContext::EndRaster",
-              "Raster block incomplete. Trying to fill %u rows with blanks", missing);
+        PDLS_LOG_INFO("CRTLContext::EndRaster",
+                      "Raster block incomplete. Trying to fill %u rows with blanks", missing);
         SendBlankBlockRows(missing);
     }
     if (compressor) {

@@ -691,3 +691,64 @@ TEST_F(RTLContext, EnterRTLSetsTheSourceTransparencyOfTheLanguage)
 }
 
 } // namespace
+
+namespace {
+
+TRasterFormat ChunkyCMYK(TCompressionMethod method)
+{
+    return Format({{'C', 8, 0, 300, 300},
+                   {'M', 8, 0, 300, 300},
+                   {'Y', 8, 0, 300, 300},
+                   {'K', 8, 0, 300, 300}},
+                  0, method);
+}
+
+TEST_F(RTLContext, EveryMethodAnnouncesItsPrinterNumber)
+{
+    const std::pair<TCompressionMethod, unsigned> cases[] = {
+        {COMPRESSION_UNENCODED, 0}, {COMPRESSION_RLE, 1},   {COMPRESSION_TIFF, 2},
+        {COMPRESSION_GALVOR, 0},    {COMPRESSION_DELTA, 3}, {COMPRESSION_BERT, 10},
+        {COMPRESSION_KTA, 10},      {COMPRESSION_TAOS, 12}, {COMPRESSION_KTA2, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ASSERT_TRUE(context.StartRaster(Block(ChunkyCMYK(c.first), 4, 2)));
+        Rows({std::string(16, '\x10')});
+        Rows({std::string(16, '\x20')});
+        ASSERT_TRUE(context.EndRaster(false));
+        const std::string out = context.Take();
+        const std::string method = E + "*b" + std::to_string(c.second) + "m";
+        EXPECT_NE(std::string::npos, out.find(method));
+        // Once per block, and both rows end with "W".
+        EXPECT_EQ(out.find(method), out.rfind(method));
+        EXPECT_EQ(std::string::npos, out.find("V"));
+        EXPECT_EQ(out.size() - 4, out.rfind(E + "*rC"));
+    }
+}
+
+TEST_F(RTLContext, SeedsStartWhite0ForEveryFormat)
+{
+    // An RGB row of zeros equals a seed of white byte 0: Delta sends no change.
+    ASSERT_TRUE(context.StartRaster(Block(ChunkyRGB(COMPRESSION_DELTA), 2, 1)));
+    context.Take();
+    Rows({std::string(6, '\0')});
+    EXPECT_EQ(E + "*b3m" + E + "*b0W", context.Take());
+}
+
+TEST_F(RTLContext, CompressorRefusingTheFormatEndsRasterGraphicsItself)
+{
+    // The KTA pipeline takes RGB and CMYK pixels only.
+    TRasterFormat format = Indexed(8);
+    format.compression.method = COMPRESSION_KTA;
+    TRasterInfo block = Block(format, 2, 2);
+    block.palette = Palette({0xFFFFFF});
+    EXPECT_FALSE(context.StartRaster(block));
+    EXPECT_EQ(E + "*p0x0Y" + E + "*t300R" + E + "*r2s2T" + E + "*p0P" + E + "*v6W" +
+                  Bytes({0, 1, 8, 8, 8, 8}) + E + "*v255a255b255c0I" + E + "*r1A" + E + "*rC",
+              context.Take());
+    EXPECT_TRUE(context.EndRaster(true));
+    EXPECT_EQ("", context.Take());
+    EXPECT_EQ((TPoint{0, 0}), context.pen);
+}
+
+} // namespace
