@@ -315,6 +315,33 @@ TEST_F(GalvorlangTest, BlockOfOpenHeightEndsWithItsQueuedRows)
     EXPECT_EQ(Out().substr(start), PatternBands(4, 0, 32) + PatternBands(4, 32, 8) + kImageEnd);
 }
 
+TEST_F(GalvorlangTest, RowSizeCheckUsesThePageInDotsOfTheTicket)
+{
+    testsupport::CLogCapture capture;
+    testsupport::CScopedThreshold threshold("vantorix_logger", ktlog::level_info);
+    const std::string mismatch =
+        "PageWidth and RasterRowWidth/PageHeight and RasterRowHeight are not same";
+    ASSERT_TRUE(m_lang->StartJob("T1"));
+
+    // Normal margins: the record holds 1173 x 1067 in 1/9600 inch, which is
+    // 44 x 40 dots at 360 dpi, the block's size.
+    TPageRecord record = m_job.Record();
+    record.marginType = 2;
+    record.marginLayoutCommand[1] = -1;
+    record.pageWidth = 1173;
+    record.pageHeight = 1067;
+    ASSERT_TRUE(m_lang->StartPage(record));
+    ASSERT_TRUE(m_lang->StartRaster(Block(4, 44, 40)));
+    SendPatternRows(4, 0, 40);
+    m_lang->EndRaster(true);
+    EXPECT_FALSE(capture.Contains(mismatch));
+
+    // A block of another width is logged.
+    ASSERT_TRUE(m_lang->StartRaster(Block(4, 43, 40)));
+    m_lang->SendRasterRow(PatternRow(4, 6, 0).data(), 4);
+    EXPECT_TRUE(capture.Contains(mismatch));
+}
+
 TEST_F(GalvorlangTest, FivePlanesOfFortyPixels)
 {
     ASSERT_TRUE(m_lang->StartJob("T1"));
