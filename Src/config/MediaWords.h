@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace mediawords {
@@ -40,7 +41,7 @@ inline const char* MixedOnOff(bool on)
 const char* NormaliseDirection(const std::string& text, bool* recognised);
 inline bool IsUnidir(const char* normalised)
 {
-    return normalised[0] == 'U';
+    return std::strcmp(normalised, "Unidir") == 0;
 }
 
 constexpr const char* kDirectionWarning =
