@@ -6,7 +6,6 @@
 #include "platform/platform.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <ctime>
 
 namespace platform {
@@ -20,13 +19,6 @@ constexpr std::size_t kTimeStampSize = 15;
 inline std::size_t FormatLocalTimeStamp(char* buffer, std::size_t size, const std::tm& time)
 {
     return FormatTimeC(buffer, size, "%Y%m%d%H%M%S", time);
-}
-
-// The local time of the call; false, with result zero-filled, when it cannot
-// be had.
-inline bool GetCurrentLocalTime(std::tm& result)
-{
-    return GetLocalTime(static_cast<int64_t>(std::time(nullptr)), result);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "pdls/DataDump.h"
 #include "pdls/Galvor/GalvorUserName.h"
+#include "pdls/PDLClock.h"
+#include "platform/TimeStamp.h"
 #include "tests/pdls/GalvorTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "xml/XmlDocument.h"
@@ -392,6 +394,45 @@ TEST_F(GalvorlangTest, CommandsAndEndsWithoutAPage)
     CGalvorContext& raster = *m_lang;
     EXPECT_TRUE(raster.EndJob());
     EXPECT_EQ(Out(), kJobStart + kJobEnd);
+}
+
+int64_t g_now = 0;
+
+int64_t TestClock()
+{
+    return g_now;
+}
+
+// The clock as the language reads it for the ticket: local time, 14 digits.
+std::string StampOf(int64_t time)
+{
+    std::tm local;
+    EXPECT_TRUE(platform::GetLocalTime(time, local));
+    char text[platform::kTimeStampSize];
+    EXPECT_EQ(platform::FormatLocalTimeStamp(text, sizeof text, local), 14u);
+    return text;
+}
+
+TEST_F(GalvorlangTest, EveryTicketHasTheTimeOfItsBlock)
+{
+    struct TClockGuard
+    {
+        TClockGuard() { SetPDLClock(&TestClock); }
+        ~TClockGuard() { SetPDLClock(nullptr); }
+    } clock;
+    g_now = 1767225600; // 2026-01-01 00:00:00 UTC
+    ASSERT_TRUE(m_lang->StartJob("T1"));
+    ASSERT_TRUE(m_lang->StartPage(m_job.Record()));
+    std::string stamps[2];
+    for (int i = 0; i < 2; ++i) {
+        g_now += 3661 + i;
+        stamps[i] = StampOf(g_now);
+        const std::size_t before = Out().size();
+        ASSERT_TRUE(m_lang->StartRaster(Block(4, 44, 40)));
+        EXPECT_EQ(ElementText(Out().substr(before), "TimeStamp"), stamps[i]);
+        m_lang->EndRaster(false);
+    }
+    EXPECT_NE(stamps[0], stamps[1]);
 }
 
 TEST_F(GalvorlangTest, RefusalByTheHostIsReported)

@@ -90,10 +90,6 @@ TEST(TimeStamp, FourteenDigitsOfTheGivenTime)
     EXPECT_EQ(platform::FormatLocalTimeStamp(text, sizeof text, t), 14u);
     EXPECT_STREQ(text, "20261209190507");
     EXPECT_EQ(platform::FormatLocalTimeStamp(text, sizeof text - 1, t), 0u);
-
-    std::tm now;
-    ASSERT_TRUE(platform::GetCurrentLocalTime(now));
-    EXPECT_EQ(platform::FormatLocalTimeStamp(text, sizeof text, now), 14u);
 }
 
 TEST(FileRangeLock, ExcludesAnotherOpenOfTheFileInTheSameProcess)

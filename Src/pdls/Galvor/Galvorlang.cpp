@@ -4,6 +4,7 @@
 #include "pdls/Galvor/GalvorLog.h"
 #include "pdls/Galvor/GalvorTicketText.h"
 #include "pdls/Galvor/GalvorUserName.h"
+#include "pdls/PDLClock.h"
 #include "platform/TimeStamp.h"
 
 #include <cstdio>
@@ -150,7 +151,7 @@ IPDLContext::_IPDLContextConfig CGalvorlang::BuildContextConfig() const
     config.marginBottom = Saturated(geometry.marginBottom);
     config.printableWidth = Saturated(geometry.printableWidth);
     config.printableHeight = Saturated(geometry.printableHeight);
-    config.hasTimeStamp = platform::GetCurrentLocalTime(config.timeStamp);
+    StampLocalTime(config);
     return config;
 }
 
@@ -303,7 +304,7 @@ bool CGalvorlang::StartRaster(const TRasterInfo& info)
 
     std::tm now;
     char timeStamp[platform::kTimeStampSize] = "";
-    if (!platform::GetCurrentLocalTime(now) ||
+    if (!GetPDLLocalTime(now) ||
         platform::FormatLocalTimeStamp(timeStamp, sizeof timeStamp, now) == 0) {
         timeStamp[0] = '\0';
     }
