@@ -22,6 +22,17 @@
 
 namespace testsupport {
 
+// Appends one event. The fakes also run in the tests of allocation failures,
+// where a note that cannot be made is dropped rather than thrown (destructors
+// note too).
+inline void Note(std::vector<std::string>& events, const char* event) noexcept
+{
+    try {
+        events.push_back(event);
+    } catch (...) {
+    }
+}
+
 // The host side of the data callback: every call's bytes, and the end-of-data
 // calls. Refuses every call from the refuseFrom-th on (0-based; -1: never).
 struct CHostReceiver
@@ -42,7 +53,11 @@ struct CHostReceiver
         if (host.m_refuseFrom >= 0 && call >= host.m_refuseFrom) {
             return 0;
         }
-        host.m_chunks.emplace_back(reinterpret_cast<const char*>(data), size);
+        try {
+            host.m_chunks.emplace_back(reinterpret_cast<const char*>(data), size);
+        } catch (...) {
+            // Out of memory in a test of allocation failures: the bytes are lost.
+        }
         return 1;
     }
 
@@ -66,12 +81,12 @@ public:
     {}
     bool Flush() override
     {
-        m_events.push_back("Flush");
+        Note(m_events, "Flush");
         return CCallbackDataDump::Flush();
     }
     bool Close() override
     {
-        m_events.push_back("Close");
+        Note(m_events, "Close");
         return CCallbackDataDump::Close();
     }
 
@@ -87,7 +102,7 @@ public:
     CRecordingLang(std::vector<std::string>& events, CDataDump& sink)
         : m_events(events), m_sink(sink)
     {}
-    ~CRecordingLang() override { m_events.push_back("~Lang"); }
+    ~CRecordingLang() override { Note(m_events, "~Lang"); }
 
     bool StartJob(const std::string& jobName) override
     {
@@ -96,18 +111,18 @@ public:
     }
     bool EndJob() override
     {
-        m_events.push_back("EndJob");
+        Note(m_events, "EndJob");
         Write("<EOJ>");
         return true;
     }
     bool StartPage(const _IRasterLangConfig&) override
     {
-        m_events.push_back("StartPage");
+        Note(m_events, "StartPage");
         return m_startPageResult;
     }
     bool EndPage() override
     {
-        m_events.push_back("EndPage");
+        Note(m_events, "EndPage");
         Write("<EOP>");
         return true;
     }
@@ -126,12 +141,12 @@ public:
     }
     bool EndRaster(bool endOfPage) override
     {
-        m_events.push_back(endOfPage ? "EndRaster(true)" : "EndRaster(false)");
+        Note(m_events, endOfPage ? "EndRaster(true)" : "EndRaster(false)");
         return true;
     }
     void AbortJob() override
     {
-        m_events.push_back("AbortJob");
+        Note(m_events, "AbortJob");
         Write("<ABORT>");
     }
     bool IsCancelled() override { return m_sink.IsCancelled(); }
