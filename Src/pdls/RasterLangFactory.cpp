@@ -3,6 +3,7 @@
 #include "pdls/IRasterLang.h"
 
 #include "model/PrinterModel.h"
+#include "pdls/Galvor/Galvorlang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
 #include <new>
@@ -26,8 +27,7 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
         // KT-GL/2 Tessar language (dump, model): not built in yet.
         return nullptr;
     case RASTERLANG_RASTER_GALVOR:
-        // Galvor language (dump, model): not built in yet.
-        return nullptr;
+        return new CGalvorlang(dump, model);
     default:
         // PCL3GUI Tessar language, for id 0 and every id that names no other
         // language.
