@@ -3,6 +3,7 @@
 #include "common/HostUtils.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "ktlog/ktlog.h"
+#include "pdls/LibraryServices.h"
 #include "xml/XmlDocument.h"
 
 #include <cstring>
@@ -21,6 +22,11 @@ platform::CriticalSection jobParseLock;
 namespace {
 ktlog::logger* const rootLogger = ktlog::get_logger(nullptr);
 } // namespace
+
+bool IsInterceptorPluginLoaded()
+{
+    return !interceptorPluginPath.empty();
+}
 
 namespace {
 

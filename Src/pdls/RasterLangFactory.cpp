@@ -4,6 +4,7 @@
 
 #include "model/PrinterModel.h"
 #include "pdls/Galvor/Galvorlang.h"
+#include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
 #include <new>
 
@@ -18,7 +19,6 @@ bool NeedsPrinterModel(int32_t rasterLangId)
 IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
                            const TPrintModeMatchContext* matchContext)
 {
-    (void)matchContext;
     switch (rasterLangId) {
     case RASTERLANG_PCL3GUI_BRISEL:
         // PCL3GUI Brisel language (dump): not built in yet.
@@ -29,9 +29,9 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
     case RASTERLANG_RASTER_GALVOR:
         return new CGalvorlang(dump, model);
     default:
-        // PCL3GUI Tessar language (dump, model), for id 0 and every id that
-        // names no other language: not built in yet.
-        return nullptr;
+        // PCL3GUI Tessar language, for id 0 and every id that names no other
+        // language.
+        return new CPCL3GUITessarLang(dump, model, matchContext);
     }
 }
 
