@@ -59,8 +59,7 @@ public:
 // Brisel language (no model needed), 2 the KT-GL/2 language, 3 the press
 // language, every other id the PCL3GUI Tessar language. Every id but 1 needs
 // the model record; without it, or when memory runs out, the result is NULL.
-// matchContext is the job's print-mode match state, which the languages that
-// choose media-type commands read at page start; it must outlive the language
-// (NULL reads as no "any" media type).
+// The languages that choose media-type commands read the job's match state
+// (whether any media type was requested); NULL reads as "not any".
 IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
                               const TPrintModeMatchContext* matchContext);

@@ -3,6 +3,7 @@
 #include "pdls/IRasterLang.h"
 
 #include "model/PrinterModel.h"
+#include "pdls/Galvor/Galvorlang.h"
 #include "pdls/ktgl2/KTGL2TessarLang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
@@ -27,8 +28,7 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
         // KT-GL/2 Tessar language (dump, model, the job's match state).
         return new CKTGL2TessarLang(dump, model, matchContext);
     case RASTERLANG_RASTER_GALVOR:
-        // Galvor language (dump, model): not built in yet.
-        return nullptr;
+        return new CGalvorlang(dump, model);
     default:
         // PCL3GUI Tessar language, for id 0 and every id that names no other
         // language.

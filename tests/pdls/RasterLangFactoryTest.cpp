@@ -2,6 +2,7 @@
 // printer-model record get no language without it, whatever the id.
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
+#include "pdls/Galvor/Galvorlang.h"
 #include "pdls/IRasterLang.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,20 @@ TEST(CreateRasterLang, CreatingSendsNothing)
     EXPECT_TRUE(dump.IsOpened());
     dump.Close();
     EXPECT_EQ(1, calls);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CreateRasterLang, PressIdGivesThePressLanguage)
+{
+    CCallbackDataDump dump(&Accept, nullptr, 64);
+    ASSERT_TRUE(dump.Open());
+    CPrinterModel model;
+    std::unique_ptr<IRasterLang> lang(CreateRasterLang(3, &dump, &model, nullptr));
+    EXPECT_NE(nullptr, dynamic_cast<CGalvorlang*>(lang.get()));
+    dump.Close();
 }
 
 } // namespace
