@@ -4,6 +4,7 @@
 
 #include "model/PrinterModel.h"
 #include "pdls/Galvor/Galvorlang.h"
+#include "pdls/ktgl2/KTGL2TessarLang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
 #include <new>
@@ -24,8 +25,8 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
         // PCL3GUI Brisel language (dump): not built in yet.
         return nullptr;
     case RASTERLANG_RTL_TESSAR:
-        // KT-GL/2 Tessar language (dump, model): not built in yet.
-        return nullptr;
+        // KT-GL/2 Tessar language (dump, model, the job's match state).
+        return new CKTGL2TessarLang(dump, model, matchContext);
     case RASTERLANG_RASTER_GALVOR:
         return new CGalvorlang(dump, model);
     default:
