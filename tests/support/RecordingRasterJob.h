@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct CHostReceiver
     int m_endOfData = 0;
     int m_calls = 0;
     int m_refuseFrom = -1;
+    // Only counts the bytes, so that a call allocates nothing.
+    bool m_countOnly = false;
+    uint64_t m_byteCount = 0;
 
     static int32_t Callback(const uint8_t* data, uint32_t size, void* userData)
     {
@@ -57,6 +61,10 @@ struct CHostReceiver
         const int call = host.m_calls++;
         if (host.m_refuseFrom >= 0 && call >= host.m_refuseFrom) {
             return 0;
+        }
+        host.m_byteCount += size;
+        if (host.m_countOnly) {
+            return 1;
         }
         try {
             host.m_chunks.emplace_back(reinterpret_cast<const char*>(data), size);
@@ -123,6 +131,7 @@ public:
     bool StartPage(const _IRasterLangConfig& config) override
     {
         Note(m_events, "StartPage");
+        m_pageRecordType = &typeid(config);
         if (const auto* tessar =
                 dynamic_cast<const CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig*>(&config)) {
             m_tessarPage =
@@ -173,6 +182,7 @@ public:
     // The last Tessar page record and block description received, and every
     // row call's data pointer and plane.
     std::unique_ptr<CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig> m_tessarPage;
+    const std::type_info* m_pageRecordType = nullptr;
     TRasterInfo m_raster;
     std::vector<std::pair<const unsigned char*, unsigned>> m_rows;
 
