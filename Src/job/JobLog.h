@@ -18,5 +18,7 @@ inline ktlog::logger* Logger()
 
 #define JOB_LOG_ERROR(function, ...)                                                               \
     KTLOG(::job_log::Logger(), ::ktlog::level_error, function, __VA_ARGS__)
+#define JOB_LOG_WARNING(function, ...)                                                             \
+    KTLOG(::job_log::Logger(), ::ktlog::level_warning, function, __VA_ARGS__)
 #define JOB_LOG_INFO(function, ...)                                                                \
     KTLOG(::job_log::Logger(), ::ktlog::level_info, function, __VA_ARGS__)

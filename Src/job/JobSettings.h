@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 class CPrinterModel;
@@ -72,7 +73,11 @@ struct TJobSettings
     TAccountingInfo accountingInfo;
     TMediaManagementInfo mediaManagementInfo;
     TInkSettings inkSettings;
+    // The chosen print mode is a copy of a configured one that carries the
+    // job's media ids (generic media); the copy is the job's own, so the
+    // database is never written by a job.
     bool genericMediaApplied;
+    std::unique_ptr<CPrintMode> genericPrintMode; // that copy; pPrintMode points at it
     std::list<std::string> commentLines;
     uint32_t copies;
     int32_t unInkLimitedNative;

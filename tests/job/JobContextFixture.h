@@ -17,7 +17,7 @@
 
 class JobContextTest : public ::testing::Test
 {
-protected:
+public:
     JobContextTest() : m_verbose("vantorix_logger", ktlog::level_verbose)
     {
         m_data.statusOk = true;
