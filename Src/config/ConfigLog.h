@@ -18,5 +18,7 @@ inline ktlog::logger* Logger()
 
 #define CONFIG_LOG_ERROR(function, ...)                                                            \
     KTLOG(::config_log::Logger(), ::ktlog::level_error, function, __VA_ARGS__)
+#define CONFIG_LOG_WARNING(function, ...)                                                          \
+    KTLOG(::config_log::Logger(), ::ktlog::level_warning, function, __VA_ARGS__)
 #define CONFIG_LOG_INFO(function, ...)                                                             \
     KTLOG(::config_log::Logger(), ::ktlog::level_info, function, __VA_ARGS__)

@@ -193,6 +193,46 @@ struct JobStartData
     // the caller before its first parser runs.
     void BeginParse();
 
+    // ---- Job-ticket parsers: callback, accounting, copies, media management,
+    // comments, margins, extra settings with the folder ----
+    // Each reads its elements from the root of a job info (or of a page info)
+    // and writes the settings of the job that data.pRasterJob names. A bad
+    // value is logged at level Error, clears data.statusOk and the reading goes
+    // on; CheckSupportedPrinterModel turns the cleared flag into -2. Every
+    // optional element the host gives sets its given flag. The results are 1
+    // (the accounting parser: -2 on a refused JobUUID); callers do not use them.
+
+    // PrinterDataProcCallback ("address", "userData", "cadence"), else the older
+    // CallbackAddress, CallbackUserData and CallbackCadence: the job's callback
+    // fields.
+    static int ParseCallbackFunctionInfoFromJobInfo(CXmlElement*& pRootElement, JobStartData& data);
+    // Accounting: the six accounting texts; a Galvor job needs a well-formed
+    // JobUUID.
+    static int ParseAccountingInfoFromXml(CXmlElement*& pRootElement, JobStartData& data);
+    // Copies, and the Advanced element's UnInkLimitedNative and ContoneCMYKPath.
+    static int ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(CXmlElement*& pRootElement,
+                                                                 JobStartData& data);
+    // MediaManagement: the media-management record (numbers scaled and kept as
+    // decimal texts) and the job's cutter.
+    static int ParseMediaManagementInfoFromXml(CXmlElement*& pRootElement, JobStartData& data);
+    // The folder names, then the comment lines: the database's comments, its
+    // description lines, the job's Comment texts. Reports no failure.
+    static int ParseJobInfoComments(CXmlElement*& pRootElement, JobStartData& data);
+    // The MarginType element itself (not the root): margin type, user margins,
+    // layout method and overspray.
+    static int ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, JobStartData& data);
+    // The finishing, colour, drying, source, compression and privacy settings,
+    // with the folder and folding settings after MediaDestination. The texts of
+    // RGBColorMode, RGBColorManagement and PrintAreaMode go to the three text
+    // references of data, which must point at the caller's variables.
+    static int ParseExtraInfoFromXml(CXmlElement*& pRootElement, JobStartData& data);
+
+    // Closes the parsing: 0 and the job's model record found by name or alias
+    // in any case; -2 when statusOk is false, the model name is empty or the
+    // callback address is NULL; -4 when the database has no such model. On
+    // failure the job's resources are released.
+    static VANTRIX_RESULTCODE CheckSupportedPrinterModel(JobStartData& data);
+
     // ---- Print-mode requests and the print-mode search ----
     //
     // The request parsers read the children of a PrintMode element into the

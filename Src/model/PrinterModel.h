@@ -13,6 +13,7 @@
 #include <vector>
 
 struct PrinterInfo; // public structure of vantrix.h
+class CXmlElement;
 
 // Raster languages; the comments give the configuration words.
 enum TRasterLangId : int32_t
@@ -116,6 +117,30 @@ public:
     // length without the NUL in both cases.
     bool GetPrinterInfoXML(char* out, uint32_t room, unsigned rasterLangId,
                            uint32_t* pLength) const;
+
+    // Media-information readers (Src/config/). Each reads the media-information
+    // tree whose root element *root points to ("MediumList") and appends the
+    // print-mode configuration text it generates to text; it appends nothing
+    // when it fails. Results: 0, or -36 when the media information is invalid or
+    // yields no print mode. Only Name is read of the record.
+    //
+    // Ilvex platform, contone and halftone paths: mode 0 generates the Contone
+    // print modes, 1 the Halftone ones, 2 both (Contone first).
+    int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(CXmlElement** root,
+                                                                         std::string& text,
+                                                                         uint32_t mode) const;
+    // Ilvex platform, halftone print modes only.
+    int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(CXmlElement** root,
+                                                                         std::string& text) const;
+
+    // Text helpers of the media-information readers (Src/config/XmlEscape.cpp).
+    // Replaces every occurrence of from in text by to, left to right; inserted
+    // text is not searched again. An empty from leaves text unchanged.
+    static void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
+    // text with &, <, >, " and ' replaced by their predefined references, fit
+    // for an XML attribute value or element text. An ampersand is always
+    // escaped, also when it already begins a reference.
+    static std::string EscapeXmlString(std::string text);
 
     std::string Name;
     std::list<std::string> aliases;

@@ -1,10 +1,18 @@
-// TEST-ONLY: a stand-in for the raster job's own operations, so that the job
-// start's parsers and search can be tested before the job object is built in
-// the library. Remove this file when CRasterJob's implementation lands.
+// STAND-IN, TO BE DELETED when the raster job's own source (Src/job/RasterJob.cpp)
+// lands. The job-ticket parsers reach the job's fields and ReleaseResources, so
+// the shared library (every object linked, no undefined symbol) and the
+// sanitizer build (whose member-access checks need the class's type
+// information, emitted with its first virtual function) need CRasterJob's
+// out-of-line members; the tests build their job objects with them. The job
+// slots do nothing here. The definitions are deliberately strong: once the real
+// source is linked beside this one, the shared library fails to link until this
+// file goes.
 #include "common/LibraryData.h"
 #include "job/RasterJob.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
+
+#include <cstdio>
 
 CRasterJob::CRasterJob()
     : pPrinterDataProcCallbackAddress(nullptr), pPrinterDataProcCallbackUserData(nullptr),
@@ -18,17 +26,6 @@ CRasterJob::CRasterJob()
 CRasterJob::~CRasterJob()
 {
     ReleaseResources();
-}
-
-void CRasterJob::Init()
-{
-    m_size = sizeof(CRasterJob);
-    m_state = RASTERJOB_STATE_IDLE;
-    m_jobSettings.Reset();
-    m_rasterJobData.ResetCounters();
-    m_pRasterLang = nullptr;
-    m_pDataDump = nullptr;
-    m_pDumpFile = nullptr;
 }
 
 void CRasterJob::ReleaseResources()
@@ -48,8 +45,19 @@ void CRasterJob::ReleaseResources()
         m_pDumpFile = nullptr;
     }
     m_jobSettings.Clear();
-    m_rasterJobData.ResetCountersOnly();
+    m_rasterJobData.ResetCounters();
     Init();
+}
+
+void CRasterJob::Init()
+{
+    m_size = sizeof(CRasterJob);
+    m_state = RASTERJOB_STATE_IDLE;
+    m_jobSettings.Reset();
+    m_rasterJobData.ResetCounters();
+    m_pRasterLang = nullptr;
+    m_pDataDump = nullptr;
+    m_pDumpFile = nullptr;
 }
 
 VANTRIX_RESULTCODE CRasterJob::JobStart(const char*)
@@ -91,7 +99,7 @@ VANTRIX_RESULTCODE CRasterJob::JobFlush()
 }
 VANTRIX_RESULTCODE CRasterJob::Reserved(void*)
 {
-    return 0;
+    return VANTRIX_RESULTCODE_SUCCESS;
 }
 VANTRIX_RESULTCODE CRasterJob::EmbedPrintPreview(const unsigned char*, uint32_t)
 {
