@@ -66,16 +66,6 @@ bool IsFolderSeparator(char c)
 
 } // namespace
 
-void ReplaceInvalidPJLChars(const std::string& in, std::string& out)
-{
-    out.clear();
-    out.reserve(in.size());
-    for (char ch : in) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        out += (c >= 32 && c <= 127 && c != '"') ? ch : '-';
-    }
-}
-
 int GetHostNumberOfProcessors()
 {
     platform::TSystemInfo info;

@@ -3,13 +3,10 @@
 // time stamp of dump-file names.
 #pragma once
 
+#include "pdls/pjl/PJLText.h" // ReplaceInvalidPJLChars, kept beside the PJL context
 #include "platform/platform.h"
 
 #include <string>
-
-// out = in with every byte outside 32..127, and every double quote, replaced by
-// "-"; the length does not change.
-void ReplaceInvalidPJLChars(const std::string& in, std::string& out);
 
 // Number of processors of the host.
 int GetHostNumberOfProcessors();

@@ -1,0 +1,27 @@
+#include "pdls/PDLClock.h"
+
+#include "platform/platform.h"
+
+#include <ctime>
+
+namespace {
+
+int64_t SystemClock()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+TPDLClock g_clock = &SystemClock;
+
+} // namespace
+
+bool StampLocalTime(IPDLContext::_IPDLContextConfig& config)
+{
+    config.hasTimeStamp = platform::GetLocalTime(g_clock(), config.timeStamp);
+    return config.hasTimeStamp;
+}
+
+void SetPDLClock(TPDLClock clock)
+{
+    g_clock = clock != nullptr ? clock : &SystemClock;
+}

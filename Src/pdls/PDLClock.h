@@ -1,0 +1,19 @@
+// The local time that a language stamps into its contexts' records when it
+// configures them (the PJL time stamp and accounting time read it).
+#pragma once
+
+#include "pdls/IPDLContext.h"
+
+#include <cstdint>
+
+// Seconds since 1970-01-01 UTC.
+using TPDLClock = int64_t (*)();
+
+// Sets config's time stamp to the local time of the clock's present and
+// hasTimeStamp to true; when that time has no local form, clears hasTimeStamp
+// and leaves a zero-filled stamp. Returns hasTimeStamp.
+bool StampLocalTime(IPDLContext::_IPDLContextConfig& config);
+
+// Replaces the clock read by StampLocalTime, so that tests get fixed stamps;
+// NULL restores the system clock. Not for use while jobs run.
+void SetPDLClock(TPDLClock clock);

@@ -1,0 +1,51 @@
+// Creation of the raster language of a job by raster-language id. Each
+// language is added at its own place in NewRasterLang and nowhere else.
+#include "pdls/IRasterLang.h"
+
+#include "model/PrinterModel.h"
+
+#include <new>
+
+namespace {
+
+// Ids whose language copies the job's printer-model record.
+bool NeedsPrinterModel(int32_t rasterLangId)
+{
+    return rasterLangId != RASTERLANG_PCL3GUI_BRISEL;
+}
+
+IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model)
+{
+    (void)dump;
+    (void)model;
+    switch (rasterLangId) {
+    case RASTERLANG_PCL3GUI_BRISEL:
+        // PCL3GUI Brisel language (dump): not built in yet.
+        return nullptr;
+    case RASTERLANG_RTL_TESSAR:
+        // KT-GL/2 Tessar language (dump, model): not built in yet.
+        return nullptr;
+    case RASTERLANG_RASTER_GALVOR:
+        // Galvor language (dump, model): not built in yet.
+        return nullptr;
+    default:
+        // PCL3GUI Tessar language (dump, model), for id 0 and every id that
+        // names no other language: not built in yet.
+        return nullptr;
+    }
+}
+
+} // namespace
+
+IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model)
+{
+    if (model == nullptr && NeedsPrinterModel(rasterLangId)) {
+        return nullptr;
+    }
+    try {
+        return NewRasterLang(rasterLangId, dump, model);
+    } catch (const std::bad_alloc&) {
+        // A language's members (its model copy, its contexts) could not be had.
+        return nullptr;
+    }
+}
