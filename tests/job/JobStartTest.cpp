@@ -4,6 +4,7 @@
 #include "SearchFixture.h"
 
 #include "config/ConfigInfoXML.h"
+#include "config/PrinterInfo.h"
 #include "job/JobStart.h"
 #include "tests/main/TestConfiguration.h"
 
@@ -343,6 +344,46 @@ TEST_F(JobStartTest, ALanguageThatRefusesTheJobLeavesNothingBehind)
     EXPECT_EQ(CFakeLang::Live(), 0);
     ASSERT_EQ(m_host.calls.size(), 1u); // only the end of data
     EXPECT_FALSE(m_host.calls[0].withData);
+}
+
+// A generic-media job matches in its own copy of the print mode: the
+// database, and so every later printer-info document, keeps its media ids.
+TEST_F(JobStartTest, GenericMediaLeavesTheDatabaseAsItWas)
+{
+    testconfig::TPrinter p = Printer("KT Ilvex G1");
+    p.capabilities = {"HasGenericMediaSupport", "HasBpp"};
+    p.printModes = {
+        testconfig::PrintMode("Halftone",
+                              "mediaTypeId=\"Vinyl\" mediaTypeUniqueId=\"2100\" passesNumber=\"8\" "
+                              "Bpp=\"1\" InkLevel=\"\" VertResolution=\"600\" direction=\"Bidir\" "
+                              "extraPasses=\"\" glossEnhancer=\"\" econoMode=\"\" extendedPM=\"\" "
+                              "speed=\"\" inkSet=\"\" printerResolution=\"600\"",
+                              "1")};
+    const std::string xml = testconfig::Configuration({p});
+    ASSERT_TRUE(m_config.ReadFromData(xml.data(), static_cast<unsigned>(xml.size())));
+    const CPrinterModel& model = m_config.m_printerModels.front();
+    std::string before;
+    BuildPrinterInfoXML(model, RASTERLANG_PCL3GUI_TESSAR, before);
+
+    ASSERT_EQ(Start("<PrinterModel>KT Ilvex G1</PrinterModel>" + Callback() +
+                    "<PrintMode type=\"Halftone\"><MediaTypeId>77001</MediaTypeId>"
+                    "<PassesNumber>8</PassesNumber><Direction>Bidir</Direction><Bpp>1</Bpp>"
+                    "<VertResolution>600</VertResolution>"
+                    "<PrinterResolution>600</PrinterResolution></PrintMode>"),
+              0);
+    const TJobSettings& s = m_job.m_jobSettings;
+    EXPECT_TRUE(s.genericMediaApplied);
+    EXPECT_EQ(s.pPrintMode->mediaTypeId, "77001");
+    EXPECT_EQ(model.halftonePrintModes.front().mediaTypeId, "Vinyl");
+    EXPECT_EQ(model.halftonePrintModes.front().mediaTypeUniqueId, "2100");
+    std::string during;
+    BuildPrinterInfoXML(model, RASTERLANG_PCL3GUI_TESSAR, during);
+    EXPECT_EQ(during, before);
+
+    m_job.ReleaseResources();
+    std::string after;
+    BuildPrinterInfoXML(model, RASTERLANG_PCL3GUI_TESSAR, after);
+    EXPECT_EQ(after, before);
 }
 
 } // namespace
