@@ -8,6 +8,7 @@
 
 class CDataDump;
 class CPrinterModel;
+struct TPrintModeMatchContext;
 
 // The order of the virtual functions is fixed: destructor, StartJob, EndJob,
 // StartPage, EndPage, StartRaster, SendRasterRow, EndRaster, AbortJob,
@@ -58,4 +59,7 @@ public:
 // Brisel language (no model needed), 2 the KT-GL/2 language, 3 the press
 // language, every other id the PCL3GUI Tessar language. Every id but 1 needs
 // the model record; without it, or when memory runs out, the result is NULL.
-IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model);
+// The languages that choose media-type commands read the job's match state
+// (whether any media type was requested); NULL reads as "not any".
+IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
+                              const TPrintModeMatchContext* matchContext);

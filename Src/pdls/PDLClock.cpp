@@ -21,6 +21,11 @@ bool StampLocalTime(IPDLContext::_IPDLContextConfig& config)
     return config.hasTimeStamp;
 }
 
+bool GetPDLLocalTime(std::tm& result)
+{
+    return platform::GetLocalTime(g_clock(), result);
+}
+
 void SetPDLClock(TPDLClock clock)
 {
     g_clock = clock != nullptr ? clock : &SystemClock;

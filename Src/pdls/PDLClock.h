@@ -5,6 +5,7 @@
 #include "pdls/IPDLContext.h"
 
 #include <cstdint>
+#include <ctime>
 
 // Seconds since 1970-01-01 UTC.
 using TPDLClock = int64_t (*)();
@@ -14,6 +15,10 @@ using TPDLClock = int64_t (*)();
 // and leaves a zero-filled stamp. Returns hasTimeStamp.
 bool StampLocalTime(IPDLContext::_IPDLContextConfig& config);
 
-// Replaces the clock read by StampLocalTime, so that tests get fixed stamps;
+// The local time of the clock's present; false, with result zero-filled, when
+// that time has no local form. The press job ticket reads it.
+bool GetPDLLocalTime(std::tm& result);
+
+// Replaces the clock read by StampLocalTime and GetPDLLocalTime, so that tests get fixed stamps;
 // NULL restores the system clock. Not for use while jobs run.
 void SetPDLClock(TPDLClock clock);

@@ -3,6 +3,7 @@
 #include "pdls/IRasterLang.h"
 
 #include "model/PrinterModel.h"
+#include "pdls/Galvor/Galvorlang.h"
 
 #include <new>
 
@@ -14,10 +15,10 @@ bool NeedsPrinterModel(int32_t rasterLangId)
     return rasterLangId != RASTERLANG_PCL3GUI_BRISEL;
 }
 
-IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model)
+IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
+                           const TPrintModeMatchContext* matchContext)
 {
-    (void)dump;
-    (void)model;
+    (void)matchContext;
     switch (rasterLangId) {
     case RASTERLANG_PCL3GUI_BRISEL:
         // PCL3GUI Brisel language (dump): not built in yet.
@@ -26,8 +27,7 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
         // KT-GL/2 Tessar language (dump, model): not built in yet.
         return nullptr;
     case RASTERLANG_RASTER_GALVOR:
-        // Galvor language (dump, model): not built in yet.
-        return nullptr;
+        return new CGalvorlang(dump, model);
     default:
         // PCL3GUI Tessar language (dump, model), for id 0 and every id that
         // names no other language: not built in yet.
@@ -37,13 +37,14 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
 
 } // namespace
 
-IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model)
+IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
+                              const TPrintModeMatchContext* matchContext)
 {
     if (model == nullptr && NeedsPrinterModel(rasterLangId)) {
         return nullptr;
     }
     try {
-        return NewRasterLang(rasterLangId, dump, model);
+        return NewRasterLang(rasterLangId, dump, model, matchContext);
     } catch (const std::bad_alloc&) {
         // A language's members (its model copy, its contexts) could not be had.
         return nullptr;

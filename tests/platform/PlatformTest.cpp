@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/TimeStamp.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,21 @@ TEST(FormatTimeC, UsesTheCLocaleForms)
     EXPECT_EQ(platform::FormatTimeC(text, sizeof text, "%x %X %a %b %%", t), 27u);
     EXPECT_STREQ(text, "12/19/26 09:35:07 Sat Dec %");
     EXPECT_EQ(platform::FormatTimeC(text, 5, "%x", t), 0u);
+}
+
+TEST(TimeStamp, FourteenDigitsOfTheGivenTime)
+{
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 9;
+    t.tm_hour = 19;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    char text[platform::kTimeStampSize];
+    EXPECT_EQ(platform::FormatLocalTimeStamp(text, sizeof text, t), 14u);
+    EXPECT_STREQ(text, "20261209190507");
+    EXPECT_EQ(platform::FormatLocalTimeStamp(text, sizeof text - 1, t), 0u);
 }
 
 TEST(FileRangeLock, ExcludesAnotherOpenOfTheFileInTheSameProcess)

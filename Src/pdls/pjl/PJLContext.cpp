@@ -2,6 +2,7 @@
 
 #include "model/PrinterModel.h"
 #include "pdls/pjl/PJLText.h"
+#include "platform/TimeStamp.h"
 #include "platform/platform.h"
 
 #include <cinttypes>
@@ -197,15 +198,21 @@ void CPJLContext::SendFolderComments(const TFolderInfo& folder)
     }
 }
 
+// Writes head, the configured local time as 14 digits, and tail, in one write.
+void CPJLContext::WritePJLTimeStampLine(const char* head, const char* tail)
+{
+    char stamp[platform::kTimeStampSize];
+    if (platform::FormatLocalTimeStamp(stamp, sizeof(stamp), m_pjlConfig.timeStamp) == 0) {
+        return;
+    }
+    const std::string line = std::string(head) + stamp + tail;
+    WriteData(reinterpret_cast<const unsigned char*>(line.data()),
+              static_cast<unsigned>(line.size()), PDL_DATA_PJL);
+}
+
 void CPJLContext::SendTimeStamp()
 {
-    char line[100];
-    const std::size_t length = platform::FormatTimeC(
-        line, sizeof(line), "@PJL SET TIMESTAMP = \"%Y%m%d%H%M%S\" \n", m_pjlConfig.timeStamp);
-    if (length > 0) {
-        WriteData(reinterpret_cast<const unsigned char*>(line), static_cast<unsigned>(length),
-                  PDL_DATA_PJL);
-    }
+    WritePJLTimeStampLine("@PJL SET TIMESTAMP = \"", "\" \n");
 }
 
 // Word settings.
@@ -598,14 +605,7 @@ void CPJLContext::SendJobAttributes(const TAccountingInfo& accounting)
 {
     WritePJLAttributeLine("@PJL SET JOBATTR = \"JobAcct1=", accounting.AccountableUserName);
 
-    char line[1024];
-    const std::size_t length =
-        platform::FormatTimeC(line, sizeof(line), "@PJL SET JOBATTR = \"JobAcct4=%Y%m%d%H%M%S\" \n",
-                              m_pjlConfig.timeStamp);
-    if (length > 0) {
-        WriteData(reinterpret_cast<const unsigned char*>(line), static_cast<unsigned>(length),
-                  PDL_DATA_PJL);
-    }
+    WritePJLTimeStampLine("@PJL SET JOBATTR = \"JobAcct4=", "\" \n");
 
     WritePJLAttributeLine("@PJL SET JOBATTR = \"JobAcct5=", accounting.JobUUID);
     WritePJLAttributeLine("@PJL SET JOBATTR = \"JobAcct6=", accounting.PartnerID);

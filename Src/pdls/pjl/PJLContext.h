@@ -158,6 +158,7 @@ private:
     // head, the value under the value filter, tail: three writes, the value's
     // one of length 0 when the value is empty.
     void WritePJLValueLine(const char* head, const std::string& value, const char* tail);
+    void WritePJLTimeStampLine(const char* head, const char* tail);
     // The same, but with no value write at all when the value is empty.
     void WritePJLAttributeLine(const char* head, const std::string& value);
     // format with its one "%s" filled by the word, in one write.
