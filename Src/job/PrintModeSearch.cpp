@@ -773,7 +773,8 @@ int CPrintModeSearch::CreateOutputObjects()
     }
 
     const TRasterLangCreator create = rasterLangCreator.load();
-    m_job.m_pRasterLang = create(m_settings.pRasterLangRecord->id, m_job.m_pDataDump, m_model);
+    m_job.m_pRasterLang =
+        create(m_settings.pRasterLangRecord->id, m_job.m_pDataDump, m_model, &m_job.m_matchContext);
     if (m_job.m_pRasterLang == nullptr) {
         return Fail(VANTRIX_RESULTCODE_OUT_OF_MEMORY,
                     "Unable to allocate memory for m_pRasterLang");

@@ -7,9 +7,11 @@
 class CDataDump;
 class CPrinterModel;
 class IRasterLang;
+struct TPrintModeMatchContext;
 
 using TRasterLangCreator = IRasterLang* (*)(int32_t rasterLangId, CDataDump* dump,
-                                            const CPrinterModel* model);
+                                            const CPrinterModel* model,
+                                            const TPrintModeMatchContext* matchContext);
 
 // Makes creator the one the search calls (NULL: CreateRasterLang again) and
 // returns the one it replaces. Not for use while a job starts.

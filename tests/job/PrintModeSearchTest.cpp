@@ -552,6 +552,7 @@ TEST_F(SearchTest, AStartingJobGetsItsSinkAndLanguage)
     EXPECT_EQ(Creation().id, RASTERLANG_PCL3GUI_TESSAR);
     EXPECT_EQ(Creation().dump, m_job.m_pDataDump);
     EXPECT_EQ(Creation().model, &m_model);
+    EXPECT_EQ(Creation().matchContext, &m_job.m_matchContext);
     EXPECT_EQ(CFakeLang::StartedName(), "Poster 7");
     EXPECT_TRUE(m_host.calls.empty()); // nothing is sent at job start
 

@@ -87,6 +87,7 @@ struct TCreation
     int32_t id = -99;
     CDataDump* dump = nullptr;
     const CPrinterModel* model = nullptr;
+    const TPrintModeMatchContext* matchContext = nullptr;
     bool fail = false;
 };
 
@@ -96,13 +97,15 @@ inline TCreation& Creation()
     return creation;
 }
 
-inline IRasterLang* CreateFakeLang(int32_t id, CDataDump* dump, const CPrinterModel* model)
+inline IRasterLang* CreateFakeLang(int32_t id, CDataDump* dump, const CPrinterModel* model,
+                                   const TPrintModeMatchContext* matchContext)
 {
     TCreation& c = Creation();
     ++c.count;
     c.id = id;
     c.dump = dump;
     c.model = model;
+    c.matchContext = matchContext;
     return c.fail ? nullptr : new CFakeLang;
 }
 
