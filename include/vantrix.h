@@ -279,6 +279,78 @@ VANTRIX_API VANTRIX_RESULTCODE VANTRIX_QueryPrinterInfoXML(const char* pPrinterM
 VANTRIX_API VANTRIX_RESULTCODE
 VANTRIX_ConfigureRasterFileDataFolderPath(const char* pRasterFileDataFolderPath);
 
+/* ------------------------------------------------------------------------- */
+/* Job exports                                                               */
+/* ------------------------------------------------------------------------- */
+
+/*
+ * A job runs as JobStart, then for each page PageStart, for each raster block
+ * of the page RasterStart, its rows with RasterRow and RasterEnd, then PageEnd,
+ * and finally JobEnd, or JobAbort at any point after JobStart. A call out of
+ * this order returns -8 (VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE). Once the host's
+ * data callback has refused data, the calls that check it return -10
+ * (VANTRIX_RESULTCODE_JOB_CANCELLED) and the job can still be ended or aborted.
+ * Every per-job call returns -2 for a NULL or unusable handle or a NULL argument
+ * it needs. Several jobs may be open at once; each handle is driven from one
+ * thread at a time.
+ */
+
+/*
+ * Starts a job from its job-info document (root "JobInfo"). On 0 or -10,
+ * *phJob receives the job's handle, which JobEnd or JobAbort releases; on any
+ * other result *phJob is NULL. An "InterceptorPlugin" element with a
+ * "fullPath" attribute (an absolute path, under 2048 characters) hands the job
+ * to that shared object instead (see vantrix_plugin.h).
+ */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_JobStart(void** phJob, const char* pJobInfoXML);
+
+/* Starts a page from its page-info document (root "PageInfo"). */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_PageStart(void* hJob, const char* pPageInfoXML);
+
+/*
+ * Starts a raster block from its raster-format document (root "RasterFormat")
+ * and, for an indexed format, its palette document (root "Palette"; NULL
+ * otherwise): offsets in pixels, source and destination sizes in pixels and
+ * rows.
+ */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_RasterStart(void* hJob, const char* pRasterFormatXML,
+                                                   const char* pPaletteXML, uint32_t offX,
+                                                   uint32_t offY, uint32_t srcX, uint32_t srcY,
+                                                   uint32_t dstX, uint32_t dstY);
+
+/* One row of the block: the bytes of every transmitted plane in turn. */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_RasterRow(void* hJob, const uint8_t* pRowData);
+
+/* Ends the raster block. */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_RasterEnd(void* hJob);
+
+/* Ends the page. */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_PageEnd(void* hJob);
+
+/*
+ * Ends the job: the last bytes and the end-of-data call reach the callback.
+ * The handle is released whatever the result (-8 when a page is still open).
+ */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_JobEnd(void* hJob);
+
+/*
+ * Aborts the job: the printer's abort bytes are the last data the callback
+ * receives, then the end-of-data call; the handle is released.
+ */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_JobAbort(void* hJob);
+
+/* Hands the bytes collected so far to the callback. */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_JobFlush(void* hJob);
+
+/*
+ * Embeds a front-panel preview image into the current page. For a model
+ * without that capability it returns -44 and the job is released: the host
+ * then only ends the handle (JobEnd returns -8 and releases it).
+ */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_EmbedPrintPreview(void* hJob,
+                                                         const uint8_t* pPrintPreviewBuffer,
+                                                         uint32_t size);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

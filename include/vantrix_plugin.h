@@ -13,6 +13,13 @@
  * ABI) gets the vtable layout the library calls. The slot numbers in the
  * comments count the virtual destructor as one entry, as the interface is
  * described; in the Itanium ABI that destructor occupies two vtable entries.
+ *
+ * The library calls a job's JobStart to EmbedPrintPreview (Reserved excepted),
+ * IsValid before every forwarded call (it must be true for the plug-in's jobs)
+ * and CleanUpJobMemory after a failed JobStart; it never calls Reserved or a
+ * destructor: jobs go through DestroyRasterJob, factories through
+ * VANTRIX_DestroyRasterJobFactory. Results travel back to the host unchanged.
+ * No exception may leave a plug-in's function.
  */
 #ifndef VANTRIX_PLUGIN_H
 #define VANTRIX_PLUGIN_H

@@ -3,6 +3,7 @@
 #include "common/HostUtils.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "ktlog/ktlog.h"
+#include "pdls/LibraryServices.h"
 #include "xml/XmlDocument.h"
 
 #include <cstring>
@@ -17,9 +18,15 @@
 std::string configDataFolder;
 CLibraryData libraryData;
 std::string interceptorPluginPath;
+platform::CriticalSection jobParseLock;
 namespace {
 ktlog::logger* const rootLogger = ktlog::get_logger(nullptr);
 } // namespace
+
+bool IsInterceptorPluginLoaded()
+{
+    return !interceptorPluginPath.empty();
+}
 
 namespace {
 
@@ -90,8 +97,8 @@ CLibraryData::~CLibraryData()
         databases.insert(m_pConfigInfo);
     }
     for (const auto& entry : m_JobMemoryMap) {
-        if (entry.second != nullptr) {
-            databases.insert(entry.second);
+        if (entry.second.pConfigInfo != nullptr) {
+            databases.insert(entry.second.pConfigInfo);
         }
     }
     for (IConfigInfo* database : databases) {
@@ -103,7 +110,7 @@ CLibraryData::~CLibraryData()
 bool CLibraryData::IsUsedByJob(const IConfigInfo* pConfigInfo) const
 {
     for (const auto& entry : m_JobMemoryMap) {
-        if (entry.second == pConfigInfo) {
+        if (entry.second.pConfigInfo == pConfigInfo) {
             return true;
         }
     }
@@ -193,9 +200,9 @@ void CLibraryData::InvalidateDatabase(const char* function)
           static_cast<int>(m_JobMemoryMap.size()));
     int sharing = 0;
     for (const auto& entry : m_JobMemoryMap) {
-        if (entry.second == m_pConfigInfo) {
+        if (entry.second.pConfigInfo == m_pConfigInfo) {
             KTLOG(m_pLogger, ktlog::level_error, function, "Found a JobUUID having IMDB PTR = %p",
-                  static_cast<void*>(entry.second));
+                  static_cast<void*>(entry.second.pConfigInfo));
             ++sharing;
         }
     }

@@ -10,12 +10,21 @@
 #include <string>
 
 class IConfigInfo;
+class IRasterJob;
 namespace ktlog {
 class logger;
 }
 
-// JobUUID of each running job to the database it uses.
-using TJobMemoryMap = std::map<std::string, IConfigInfo*>;
+// What the job memory map keeps of one registered job.
+struct TJobMemoryEntry
+{
+    std::string jobUUID;      // the job's JobUUID, empty when it has none
+    IConfigInfo* pConfigInfo; // the database the job runs on
+};
+
+// Each registered job to its entry. The key is the job object itself, so jobs
+// that share a JobUUID (or have none) each keep their database alive.
+using TJobMemoryMap = std::map<const IRasterJob*, TJobMemoryEntry>;
 
 class CLibraryData
 {
@@ -78,4 +87,10 @@ constexpr const char* kLibraryVersionText = "v.03.13.0002";
 // Global objects of the library frame, built in this order at load.
 extern std::string configDataFolder; // folder of the configuration files in use
 extern CLibraryData libraryData;
-extern std::string interceptorPluginPath; // path of the last interceptor plug-in that loaded
+// Path of the last interceptor plug-in that loaded; never cleared. Read and
+// written only while jobParseLock is held.
+extern std::string interceptorPluginPath;
+// Serialises job starts and page starts, which parse through process-wide
+// contexts, and guards interceptorPluginPath. Taken before the library lock
+// when both are held.
+extern platform::CriticalSection jobParseLock;

@@ -1,5 +1,6 @@
 #include "job/JobStart.h"
 
+#include "common/LibraryData.h"
 #include "job/JobLog.h"
 #include "job/JobSettings.h"
 #include "job/ModelNameRules.h"
@@ -18,9 +19,6 @@ const char* const kFunction = "CRasterJob::JobStart";
 
 // Attribute values are read into a buffer of this size, cut to one less.
 constexpr unsigned kAttributeRoom = 1024;
-
-// Held for a whole job start: the starts of all jobs share jobStartData.
-platform::CriticalSection jobStartLock;
 
 // The working objects of one job start, which the parse context refers to.
 struct TJobStartWork
@@ -212,7 +210,9 @@ VANTRIX_RESULTCODE ReadJobInfo(TJobStartWork& work, JobStartData& data, CRasterJ
 
 VANTRIX_RESULTCODE ReadJobInfoAndStartOutput(CRasterJob& job, const char* pJobInfoXML)
 {
-    platform::CriticalSectionLock lock(jobStartLock);
+    // The starts of all jobs share jobStartData (the export holds this lock
+    // already; it is recursive).
+    platform::CriticalSectionLock parsing(jobParseLock);
     JobStartData& data = jobStartData;
     TJobStartWork work;
     BindContext(data, work, job);

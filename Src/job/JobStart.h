@@ -12,6 +12,6 @@ class CRasterJob;
 // defaults, every job-ticket parser in its fixed order, then the model check
 // and the print-mode search, which creates the job's sink, raw dump file and
 // raster language and starts the language's job. 0, or the code of the first
-// failure with the job's resources released. Job starts are serialised here,
-// since they share the parse context.
+// failure with the job's resources released. Holds jobParseLock, since the
+// starts of all jobs share the parse context.
 VANTRIX_RESULTCODE ReadJobInfoAndStartOutput(CRasterJob& job, const char* pJobInfoXML);

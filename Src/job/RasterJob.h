@@ -59,6 +59,15 @@ public:
     // Closes the language's open block; -10 when the host has refused data.
     VANTRIX_RESULTCODE EndRasterBlock(bool lastBlock);
 
+    // The first step of a job start, under one hold of the library lock:
+    // initialises the library when it is not initialised (its failure is the
+    // result), takes the current database as the job's own and enters the job
+    // in the job memory map, which keeps that database alive until the job
+    // leaves it. A job registers once; a later call changes nothing.
+    VANTRIX_RESULTCODE RegisterInJobMemoryMap();
+    // Copies the job's JobUUID into its map entry, once the job ticket is read.
+    void UpdateJobMemoryEntry();
+
     std::string m_printerModelName;
     PrinterDataProcCallback pPrinterDataProcCallbackAddress;
     void* pPrinterDataProcCallbackUserData;
@@ -74,6 +83,9 @@ public:
     // The job's own print-mode match state: the Ondara group of its model and
     // whether the request asked for any media type.
     TPrintModeMatchContext m_matchContext;
+    // The job has an entry in the job memory map. CleanUpJobMemory removes it;
+    // the destructor does when nothing else did.
+    bool m_inJobMemoryMap;
 };
 
 class CRasterJobFactory : public IRasterJobFactory

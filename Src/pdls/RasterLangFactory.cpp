@@ -4,6 +4,8 @@
 
 #include "model/PrinterModel.h"
 #include "pdls/Galvor/Galvorlang.h"
+#include "pdls/ktgl2/KTGL2TessarLang.h"
+#include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
 #include <new>
 
@@ -18,20 +20,19 @@ bool NeedsPrinterModel(int32_t rasterLangId)
 IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
                            const TPrintModeMatchContext* matchContext)
 {
-    (void)matchContext;
     switch (rasterLangId) {
     case RASTERLANG_PCL3GUI_BRISEL:
         // PCL3GUI Brisel language (dump): not built in yet.
         return nullptr;
     case RASTERLANG_RTL_TESSAR:
-        // KT-GL/2 Tessar language (dump, model): not built in yet.
-        return nullptr;
+        // KT-GL/2 Tessar language (dump, model, the job's match state).
+        return new CKTGL2TessarLang(dump, model, matchContext);
     case RASTERLANG_RASTER_GALVOR:
         return new CGalvorlang(dump, model);
     default:
-        // PCL3GUI Tessar language (dump, model), for id 0 and every id that
-        // names no other language: not built in yet.
-        return nullptr;
+        // PCL3GUI Tessar language, for id 0 and every id that names no other
+        // language.
+        return new CPCL3GUITessarLang(dump, model, matchContext);
     }
 }
 

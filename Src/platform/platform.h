@@ -162,3 +162,28 @@ struct TOperatingSystemInfo
 bool GetOperatingSystemInfo(TOperatingSystemInfo& info);
 
 } // namespace platform
+
+// ---------------------------------------------------------------------------
+// Interceptor plug-ins: loading a shared object and finding its entry points.
+// ---------------------------------------------------------------------------
+
+namespace platform {
+
+// Loads the shared object at path (as the system's loader takes it; the library
+// names plug-ins by absolute path) and binds all of its symbols at once, keeping
+// them out of the lookup of objects loaded later. Loading an object that is
+// already loaded gives the same handle again; every successful load is matched by
+// one FreeSharedLibrary. NULL on failure, with the system's reason in *error when
+// error is not NULL (it is left alone on success). May throw std::bad_alloc while
+// it copies the reason.
+ModuleHandle LoadSharedLibrary(const char* path, std::string* error);
+
+// Address of the symbol that the object exports under name; NULL when module is
+// NULL or the object exports no such symbol.
+void* GetSharedLibrarySymbol(ModuleHandle module, const char* name);
+
+// Releases one load of the object. False when module is NULL or the system
+// refuses; the object is unloaded when its last load is released.
+bool FreeSharedLibrary(ModuleHandle module);
+
+} // namespace platform

@@ -390,3 +390,41 @@ bool GetOperatingSystemInfo(TOperatingSystemInfo& info)
 }
 
 } // namespace platform
+
+// ---------------------------------------------------------------------------
+// Interceptor plug-ins.
+// ---------------------------------------------------------------------------
+
+namespace platform {
+
+ModuleHandle LoadSharedLibrary(const char* path, std::string* error)
+{
+    if (path == nullptr) {
+        if (error != nullptr) {
+            *error = "no path";
+        }
+        return nullptr;
+    }
+    ModuleHandle module = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr && error != nullptr) {
+        const char* reason = ::dlerror();
+        *error = reason != nullptr ? reason : "";
+    }
+    return module;
+}
+
+void* GetSharedLibrarySymbol(ModuleHandle module, const char* name)
+{
+    // A NULL handle would search the global scope; it means "not loaded" here.
+    if (module == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    return ::dlsym(module, name);
+}
+
+bool FreeSharedLibrary(ModuleHandle module)
+{
+    return module != nullptr && ::dlclose(module) == 0;
+}
+
+} // namespace platform

@@ -226,7 +226,6 @@ TEST_F(JobStartTest, PrintModeTypeMustBeExact)
 
 TEST_F(JobStartTest, ADocumentThatIsNoJobInfo)
 {
-    m_job.m_matchContext.ondaraGroupAJob = true;
     for (const char* text : {"<JobInfo><PrinterModel>Kestrin</PrinterModel>", "not xml",
                              "<PageInfo><PrinterModel>Kestrin</PrinterModel></PageInfo>", ""}) {
         SCOPED_TRACE(text);
@@ -240,17 +239,17 @@ TEST_F(JobStartTest, ADocumentThatIsNoJobInfo)
         ExpectNothingLeft();
     }
     EXPECT_EQ(ReadJobInfoAndStartOutput(m_job, nullptr), -2);
-    EXPECT_TRUE(m_job.m_matchContext.ondaraGroupAJob); // no model name: kept
+    EXPECT_EQ(jobStartData.ondaraGroupAJob, -1); // no model name: no flags derived
 }
 
 TEST_F(JobStartTest, WithoutAModelName)
 {
-    m_job.m_matchContext.ondaraGroupBJob = true;
     EXPECT_EQ(Start(Callback() + "<PrintMode type=\"Standard\"><Quality>Best</Quality>"
                                  "</PrintMode>"),
               -2);
     EXPECT_EQ(Errors(kModelCheck), std::vector<std::string>{kModelCheckMessage});
-    EXPECT_TRUE(m_job.m_matchContext.ondaraGroupBJob);
+    EXPECT_EQ(jobStartData.ondaraGroupAJob, -1);
+    EXPECT_EQ(jobStartData.ondaraGroupBJob, -1);
     EXPECT_FALSE(jobStartData.galvorJob);
     for (int32_t selector : jobStartData.platformSelectors) {
         EXPECT_EQ(selector, -1);

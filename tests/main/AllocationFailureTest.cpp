@@ -7,6 +7,7 @@
 #include "ExportTestSupport.h"
 
 #include "common/LibraryData.h"
+#include "tests/support/RecordingRasterJob.h"
 #include "tests/support/ReplaceAllocator.h"
 
 #include <atomic>
@@ -154,6 +155,71 @@ TEST_F(AllocationFailure, FolderExportAnswersOutOfMemory)
     });
     EXPECT_EQ(1u, results.count(VANTRIX_RESULTCODE_OUT_OF_MEMORY));
     EXPECT_EQ(Folder(), configDataFolder);
+}
+
+// A whole job through the exports, the built-in one and one handed to the test
+// plug-in: each allocation failing in turn gives -3 (a lost log line excepted),
+// never a handle for a failed start, and the handle and the job memory map
+// entry always go with the job's end. The sanitizer build checks that nothing
+// leaks.
+TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
+{
+    UseConfiguration({Printer()});
+    uint32_t count = 0;
+    ASSERT_EQ(0, VANTRIX_QuerySupportedPrinters(nullptr, &count, nullptr));
+    testsupport::CHostReceiver host;
+    testsupport::CTestStandIn standIn(host);
+    const std::string jobInfos[] = {
+        "<JobInfo><PrivacyPin>1</PrivacyPin></JobInfo>",
+        std::string("<JobInfo><InterceptorPlugin fullPath=\"") + VANTRIX_TEST_PLUGIN +
+            "\"/></JobInfo>",
+    };
+    const uint8_t row[4] = {};
+    for (const std::string& jobInfo : jobInfos) {
+        SCOPED_TRACE(jobInfo);
+        const std::set<VANTRIX_RESULTCODE> results = FailEachAllocation([&] {
+            void* hJob = nullptr;
+            const VANTRIX_RESULTCODE rc = VANTRIX_JobStart(&hJob, jobInfo.c_str());
+            if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+                EXPECT_EQ(nullptr, hJob);
+                EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
+                return rc;
+            }
+            VANTRIX_RESULTCODE first = VANTRIX_RESULTCODE_SUCCESS;
+            const auto keep = [&first](VANTRIX_RESULTCODE r) {
+                if (first == VANTRIX_RESULTCODE_SUCCESS) {
+                    first = r;
+                }
+            };
+            keep(VANTRIX_PageStart(hJob, "<PageInfo><PrivacyPin>2</PrivacyPin></PageInfo>"));
+            keep(VANTRIX_RasterStart(hJob, "<RasterFormat/>", nullptr, 0, 0, 4, 1, 4, 1));
+            keep(VANTRIX_RasterRow(hJob, row));
+            keep(VANTRIX_RasterEnd(hJob));
+            keep(VANTRIX_PageEnd(hJob));
+            // Releases the handle whatever came before.
+            const VANTRIX_RESULTCODE end = VANTRIX_JobEnd(hJob);
+            if (first == VANTRIX_RESULTCODE_SUCCESS) {
+                first = end;
+            }
+            EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
+            return first == VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE ? VANTRIX_RESULTCODE_OUT_OF_MEMORY
+                                                                 : first;
+        });
+        // A sink whose buffer cannot be had fails the job start with -1, as it
+        // would when the print-mode search opens it.
+        std::set<VANTRIX_RESULTCODE> expected{VANTRIX_RESULTCODE_SUCCESS,
+                                              VANTRIX_RESULTCODE_OUT_OF_MEMORY};
+        if (&jobInfo == &jobInfos[0]) {
+            expected.insert(VANTRIX_RESULTCODE_ERROR);
+        }
+        EXPECT_EQ(expected, results);
+    }
+    EXPECT_TRUE(Logged(ktlog::level_error, "VANTRIX_JobStart",
+                       "Unable to allocate memory space for 'pJob'"));
+    EXPECT_TRUE(Logged(ktlog::level_error, "VANTRIX_JobStart",
+                       "Unable to allocate memory space for 'pJob->m_pRasterJobFactory'"));
+    EXPECT_TRUE(Logged(ktlog::level_error, "VANTRIX_JobStart",
+                       "Unable to allocate memory space for 'pJob->pRasterJob'"));
 }
 
 } // namespace

@@ -22,7 +22,17 @@ foreach(required
         VANTRIX_QuerySupportedPrinters
         VANTRIX_QueryPrinterInfo
         VANTRIX_QueryPrinterInfoXML
-        VANTRIX_ConfigureRasterFileDataFolderPath)
+        VANTRIX_ConfigureRasterFileDataFolderPath
+        VANTRIX_JobStart
+        VANTRIX_PageStart
+        VANTRIX_RasterStart
+        VANTRIX_RasterRow
+        VANTRIX_RasterEnd
+        VANTRIX_PageEnd
+        VANTRIX_JobEnd
+        VANTRIX_JobAbort
+        VANTRIX_JobFlush
+        VANTRIX_EmbedPrintPreview)
     if(NOT required IN_LIST found)
         message(SEND_ERROR "export missing: ${required}")
     endif()

@@ -206,8 +206,12 @@ protected:
         }
     }
 
+    // Stands for the job object that keys an entry; the map never looks behind it.
+    const IRasterJob* Job(int n) const { return reinterpret_cast<const IRasterJob*>(&m_jobs[n]); }
+
     int m_deleted = 0;
     CCountedDatabase* m_database = nullptr;
+    char m_jobs[2] = {};
 };
 
 TEST_F(InvalidationTest, DatabaseWithoutJobsIsDeletedAtOnce)
@@ -237,8 +241,8 @@ TEST_F(InvalidationTest, DatabaseOfARunningJobIsKept)
 {
     {
         platform::CriticalSectionLock lock(libraryData.m_cs);
-        libraryData.m_JobMemoryMap["job-1"] = m_database;
-        libraryData.m_JobMemoryMap["job-2"] = nullptr;
+        libraryData.m_JobMemoryMap[Job(0)] = {"job-1", m_database};
+        libraryData.m_JobMemoryMap[Job(1)] = {"job-2", nullptr};
     }
     m_capture.Clear();
     EXPECT_EQ(VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE, Configure());
@@ -262,7 +266,7 @@ TEST_F(InvalidationTest, DatabaseOfARunningJobIsKept)
     // The job ends: it leaves the map and deletes the database it held.
     {
         platform::CriticalSectionLock lock(libraryData.m_cs);
-        libraryData.m_JobMemoryMap.erase("job-1");
+        libraryData.m_JobMemoryMap.erase(Job(0));
     }
     delete m_database;
     EXPECT_EQ(1, m_deleted);
@@ -274,13 +278,13 @@ TEST_F(InvalidationTest, NextInitialisationReleasesADatabaseWhoseJobsEnded)
 {
     {
         platform::CriticalSectionLock lock(libraryData.m_cs);
-        libraryData.m_JobMemoryMap["job-1"] = m_database;
+        libraryData.m_JobMemoryMap[Job(0)] = {"job-1", m_database};
     }
     EXPECT_EQ(VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE, Configure());
     EXPECT_EQ(0, m_deleted);
     {
         platform::CriticalSectionLock lock(libraryData.m_cs);
-        libraryData.m_JobMemoryMap.erase("job-1");
+        libraryData.m_JobMemoryMap.erase(Job(0));
     }
     EXPECT_EQ(std::vector<VANTRIX_RESULTCODE>(4, 0), AllQueries());
     EXPECT_EQ(1, m_deleted);

@@ -37,13 +37,29 @@ TEST_F(SharedLibrary, ShowsTheExportsOnly)
 {
     for (const char* name :
          {"VANTRIX_QueryLibraryInfo", "VANTRIX_QuerySupportedPrinters", "VANTRIX_QueryPrinterInfo",
-          "VANTRIX_QueryPrinterInfoXML", "VANTRIX_ConfigureRasterFileDataFolderPath"}) {
+          "VANTRIX_QueryPrinterInfoXML", "VANTRIX_ConfigureRasterFileDataFolderPath",
+          "VANTRIX_JobStart", "VANTRIX_PageStart", "VANTRIX_RasterStart", "VANTRIX_RasterRow",
+          "VANTRIX_RasterEnd", "VANTRIX_PageEnd", "VANTRIX_JobEnd", "VANTRIX_JobAbort",
+          "VANTRIX_JobFlush", "VANTRIX_EmbedPrintPreview"}) {
         EXPECT_NE(nullptr, dlsym(m_handle, name)) << name;
     }
-    for (const char* name : {"libraryData", "configDataFolder", "_ZN12CLibraryData10InitializeEv",
-                             "_ZN5ktlog10get_loggerEPKc", "_ZN13CPrinterModelC1Ev"}) {
+    for (const char* name :
+         {"libraryData", "configDataFolder", "_ZN12CLibraryData10InitializeEv",
+          "_ZN5ktlog10get_loggerEPKc", "_ZN13CPrinterModelC1Ev", "interceptorPluginPath",
+          "jobParseLock", "_ZN10CRasterJobC1Ev", "_Z22CreateRasterJobFactoryPKc"}) {
         EXPECT_EQ(nullptr, dlsym(m_handle, name)) << name;
     }
+}
+
+// The per-job exports check their handle without the library being initialised.
+TEST_F(SharedLibrary, PerJobExportsAnswerBeforeAnyLibraryLevelCall)
+{
+    auto jobFlush = Export<VANTRIX_RESULTCODE (*)(void*)>("VANTRIX_JobFlush");
+    auto jobEnd = Export<VANTRIX_RESULTCODE (*)(void*)>("VANTRIX_JobEnd");
+    ASSERT_NE(nullptr, jobFlush);
+    ASSERT_NE(nullptr, jobEnd);
+    EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, jobFlush(nullptr));
+    EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, jobEnd(nullptr));
 }
 
 // Without a folder from the host, the library reads the configuration that the

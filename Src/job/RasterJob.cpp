@@ -1,0 +1,465 @@
+#include "job/RasterJob.h"
+
+#include "common/LibraryData.h"
+#include "config/IConfigInfo.h"
+#include "job/JobStart.h"
+#include "job/RasterJobStandIn.h"
+#include "ktlog/ktlog.h"
+#include "model/PrinterModel.h"
+#include "pdls/DataDump.h"
+#include "pdls/IRasterLang.h"
+
+#include <cstdint>
+#include <new>
+
+namespace {
+
+IRasterJobStandIn* rasterJobStandIn = nullptr;
+
+// Capability bit of basicCaps2: the model shows a print preview on its front panel.
+constexpr uint32_t kFrontPanelPrintPreview = 0x40000;
+
+ktlog::logger* Logger()
+{
+    return libraryData.m_pLogger;
+}
+
+VANTRIX_RESULTCODE BadCallSequence(const char* function)
+{
+    KTLOG(Logger(), ktlog::level_error, function, "Bad call sequence");
+    return VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE;
+}
+
+} // namespace
+
+VANTRIX_RESULTCODE IRasterJobStandIn::PageStart(CRasterJob&, const char*)
+{
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE IRasterJobStandIn::RasterStart(CRasterJob&, const char*, const char*,
+                                                  TRasterInfo&)
+{
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+void SetRasterJobStandIn(IRasterJobStandIn* standIn)
+{
+    rasterJobStandIn = standIn;
+}
+
+IRasterJobStandIn* GetRasterJobStandIn()
+{
+    return rasterJobStandIn;
+}
+
+// ---------------------------------------------------------------------------
+// Life of the object
+// ---------------------------------------------------------------------------
+
+CRasterJob::CRasterJob()
+    : pPrinterDataProcCallbackAddress(nullptr), pPrinterDataProcCallbackUserData(nullptr),
+      printerDataProcCallbackCadence(32768), m_size(0), m_state(RASTERJOB_STATE_IDLE),
+      m_pConfigInfo(nullptr), m_pRasterLang(nullptr), m_pDataDump(nullptr), m_pDumpFile(nullptr),
+      m_inJobMemoryMap(false)
+{
+    {
+        platform::CriticalSectionLock lock(libraryData.m_cs);
+        m_pConfigInfo = libraryData.m_pConfigInfo;
+    }
+    Init();
+}
+
+CRasterJob::~CRasterJob()
+{
+    ReleaseResources();
+    // The database goes after the language and the sink, which may refer to it.
+    if (m_inJobMemoryMap) {
+        CRasterJob::CleanUpJobMemory();
+    }
+}
+
+void CRasterJob::Init()
+{
+    m_size = sizeof(CRasterJob);
+    m_state = RASTERJOB_STATE_IDLE;
+    m_jobSettings.Reset();
+    m_rasterJobData.ResetCounters();
+    m_pRasterLang = nullptr;
+    m_pDataDump = nullptr;
+    m_pDumpFile = nullptr;
+    m_matchContext = TPrintModeMatchContext();
+}
+
+void CRasterJob::ReleaseResources()
+{
+    delete m_pRasterLang;
+    m_pRasterLang = nullptr;
+    if (m_pDataDump != nullptr) {
+        if (m_pDataDump->IsOpened()) {
+            m_pDataDump->Close();
+            m_pDataDump->SetDumpFile(nullptr);
+        }
+        delete m_pDataDump;
+        m_pDataDump = nullptr;
+    }
+    if (m_pDumpFile != nullptr) {
+        std::fclose(m_pDumpFile);
+        m_pDumpFile = nullptr;
+    }
+    m_jobSettings.Clear();
+    m_rasterJobData.ResetCountersOnly();
+    Init();
+}
+
+bool CRasterJob::IsValid()
+{
+    return m_size == sizeof(CRasterJob);
+}
+
+VANTRIX_RESULTCODE CRasterJob::Reserved(void*)
+{
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+bool CRasterJob::DeletePrintModes(CPrintMode* standard, CPrintMode* halftone, CPrintMode* contone)
+{
+    delete dynamic_cast<CPrintModeStandard*>(standard);
+    delete dynamic_cast<CPrintModeHalftone*>(halftone);
+    delete dynamic_cast<CPrintModeContone*>(contone);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The job memory map
+// ---------------------------------------------------------------------------
+
+VANTRIX_RESULTCODE CRasterJob::RegisterInJobMemoryMap()
+{
+    platform::CriticalSectionLock lock(libraryData.m_cs);
+    if (m_inJobMemoryMap) {
+        return VANTRIX_RESULTCODE_SUCCESS;
+    }
+    if (!libraryData.m_bInitialised) {
+        const VANTRIX_RESULTCODE rc = libraryData.Initialize();
+        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+            return rc;
+        }
+    }
+    libraryData.m_JobMemoryMap.emplace(
+        this, TJobMemoryEntry{m_jobSettings.accountingInfo.JobUUID, libraryData.m_pConfigInfo});
+    m_pConfigInfo = libraryData.m_pConfigInfo;
+    m_inJobMemoryMap = true;
+    KTLOG(Logger(), ktlog::level_info, "CRasterJob::JobStart",
+          "size of Job Memory Map Aftr Adding = %d",
+          static_cast<int>(libraryData.m_JobMemoryMap.size()));
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+void CRasterJob::UpdateJobMemoryEntry()
+{
+    platform::CriticalSectionLock lock(libraryData.m_cs);
+    const auto entry = libraryData.m_JobMemoryMap.find(this);
+    if (entry != libraryData.m_JobMemoryMap.end()) {
+        entry->second.jobUUID = m_jobSettings.accountingInfo.JobUUID;
+    }
+}
+
+bool CRasterJob::CleanUpJobMemory()
+{
+    constexpr const char* kName = "CRasterJob::CleanUpJobMemory";
+    platform::CriticalSectionLock lock(libraryData.m_cs);
+    TJobMemoryMap& map = libraryData.m_JobMemoryMap;
+    KTLOG(Logger(), ktlog::level_info, kName, "size of MAP = %d", static_cast<int>(map.size()));
+    const auto own = map.find(this);
+    if (own == map.end()) {
+        m_inJobMemoryMap = false;
+        return true;
+    }
+    IConfigInfo* const database = own->second.pConfigInfo;
+    int references = 0;
+    for (const auto& entry : map) {
+        if (entry.second.pConfigInfo == database) {
+            KTLOG(Logger(), ktlog::level_info, kName,
+                  "found another JobUUID referring same PTR = %p", static_cast<void*>(database));
+            ++references;
+        }
+    }
+    KTLOG(Logger(), ktlog::level_info, kName, "No of references to Ptr is = %d", references);
+    if (references == 1 && database != libraryData.m_pConfigInfo) {
+        KTLOG(Logger(), ktlog::level_info, kName,
+              "Only 1 instance and is not the common DB, so delete");
+        delete database;
+    }
+    map.erase(own);
+    m_inJobMemoryMap = false;
+    if (m_pConfigInfo == database) {
+        m_pConfigInfo = nullptr;
+    }
+    KTLOG(Logger(), ktlog::level_info, kName, "Removed element from MAP. Size of Map = %d",
+          static_cast<int>(map.size()));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Job, page and raster block
+// ---------------------------------------------------------------------------
+
+VANTRIX_RESULTCODE CRasterJob::JobStart(const char* pJobInfoXML)
+{
+    try {
+        Init();
+        VANTRIX_RESULTCODE rc = RegisterInJobMemoryMap();
+        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+            return rc;
+        }
+        // The job ticket, the print-mode search and the output objects (a
+        // test's stand-in may fill them in instead).
+        IRasterJobStandIn* const standIn = GetRasterJobStandIn();
+        rc = standIn != nullptr ? standIn->JobStart(*this, pJobInfoXML)
+                                : ReadJobInfoAndStartOutput(*this, pJobInfoXML);
+        if (rc == VANTRIX_RESULTCODE_SUCCESS &&
+            (m_pRasterLang == nullptr || m_pDataDump == nullptr)) {
+            rc = VANTRIX_RESULTCODE_ERROR;
+        }
+        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+            ReleaseResources();
+            return rc;
+        }
+        m_jobSettings.pageNumber = 0;
+        m_state = RASTERJOB_STATE_IN_JOB;
+        UpdateJobMemoryEntry();
+        return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
+                                            : VANTRIX_RESULTCODE_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        ReleaseResources();
+        return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
+    }
+}
+
+VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
+{
+    // A refused call counts as a page too.
+    ++m_jobSettings.pageNumber;
+    if (m_state != RASTERJOB_STATE_IN_JOB) {
+        return BadCallSequence("CRasterJob::PageStart");
+    }
+    m_rasterJobData.ResetCounters();
+    // The page info and the page configuration.
+    if (IRasterJobStandIn* const standIn = GetRasterJobStandIn()) {
+        const VANTRIX_RESULTCODE rc = standIn->PageStart(*this, pPageInfoXML);
+        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+            return rc;
+        }
+    }
+    const IRasterLang::_IRasterLangConfig config;
+    if (!m_pRasterLang->StartPage(config)) {
+        KTLOG(Logger(), ktlog::level_error, "CRasterJob::PageStart",
+              "m_pRasterLang->StartPage failed");
+        return VANTRIX_RESULTCODE_ERROR;
+    }
+    m_state = RASTERJOB_STATE_IN_PAGE;
+    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
+                                        : VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const char* pPaletteXML,
+                                           uint32_t offX, uint32_t offY, uint32_t srcX,
+                                           uint32_t srcY, uint32_t dstX, uint32_t dstY)
+{
+    constexpr const char* kName = "CRasterJob::RasterStart";
+    // Counted on entry, whatever the outcome, so that page end closes a block
+    // that a refused call may have left to the language.
+    ++m_rasterJobData.blockCount;
+    if (m_state != RASTERJOB_STATE_IN_PAGE) {
+        return BadCallSequence(kName);
+    }
+    if (m_rasterJobData.blockCount > 1) {
+        const VANTRIX_RESULTCODE rc = EndRasterBlock(false);
+        if (rc != VANTRIX_RESULTCODE_SUCCESS && rc != VANTRIX_RESULTCODE_JOB_CANCELLED) {
+            return rc;
+        }
+    }
+    TRasterInfo info;
+    info.srcX = srcX;
+    info.srcY = srcY;
+    info.dstX = dstX;
+    info.dstY = dstY;
+    info.offX = offX;
+    info.offY = offY;
+    info.compressionLevel = m_jobSettings.compressionControl < 0
+                                ? 0
+                                : static_cast<uint32_t>(m_jobSettings.compressionControl);
+    // The raster-format and palette documents.
+    if (IRasterJobStandIn* const standIn = GetRasterJobStandIn()) {
+        const VANTRIX_RESULTCODE rc =
+            standIn->RasterStart(*this, pRasterFormatXML, pPaletteXML, info);
+        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+            return rc;
+        }
+    }
+    // The raster end and the row flow divide by the smallest plane resolutions.
+    if (m_rasterJobData.minHres == 0 || m_rasterJobData.minVres == 0) {
+        KTLOG(Logger(), ktlog::level_error, kName, "Raster format not supported");
+        return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
+    }
+    if (!m_pRasterLang->StartRaster(info)) {
+        KTLOG(Logger(), ktlog::level_error, kName, "m_pRasterLang->StartRaster failed");
+        return VANTRIX_RESULTCODE_ERROR;
+    }
+    m_rasterJobData.srcX = srcX;
+    m_rasterJobData.srcY = srcY;
+    m_rasterJobData.dstX = dstX;
+    m_rasterJobData.dstY = dstY;
+    m_rasterJobData.rowsInBlock = 0;
+    m_state = RASTERJOB_STATE_IN_RASTER;
+    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
+                                        : VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE CRasterJob::RasterRow(const unsigned char*)
+{
+    if (m_state != RASTERJOB_STATE_IN_RASTER) {
+        return BadCallSequence("CRasterJob::RasterRow");
+    }
+    // The row's planes do not reach the language yet; the row is counted.
+    ++m_rasterJobData.rowsInBlock;
+    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
+                                        : VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE CRasterJob::RasterEnd()
+{
+    if (m_state != RASTERJOB_STATE_IN_RASTER) {
+        return BadCallSequence("CRasterJob::RasterEnd");
+    }
+    // A block of open height advances by the rows it received, any other by its
+    // height in page rows. The raster start has made minVres positive.
+    const uint64_t advance = m_rasterJobData.dstY == 0
+                                 ? m_rasterJobData.rowsInBlock
+                                 : static_cast<uint64_t>(m_rasterJobData.dstY) *
+                                       m_rasterJobData.pageResolution / m_rasterJobData.minVres;
+    const uint64_t currentY = m_rasterJobData.currentY + advance;
+    m_rasterJobData.currentY = currentY > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(currentY);
+    // The block stays open in the language until the next block or the page end.
+    m_state = RASTERJOB_STATE_IN_PAGE;
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE CRasterJob::PageEnd()
+{
+    if (m_state != RASTERJOB_STATE_IN_PAGE) {
+        return BadCallSequence("CRasterJob::PageEnd");
+    }
+    if (m_rasterJobData.blockCount > 0) {
+        // Only 0 or -10 come back; a cancellation is seen below.
+        EndRasterBlock(true);
+    }
+    m_pRasterLang->EndPage();
+    m_rasterJobData.ResetCountersOnly();
+    m_state = RASTERJOB_STATE_IN_JOB;
+    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
+                                        : VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE CRasterJob::JobEnd()
+{
+    if (m_state != RASTERJOB_STATE_IN_JOB) {
+        return BadCallSequence("CRasterJob::JobEnd");
+    }
+    m_pRasterLang->EndJob();
+    CleanUpJobMemory();
+    m_pDataDump->Close();
+    m_pDataDump->SetDumpFile(nullptr);
+    ReleaseResources();
+    m_state = RASTERJOB_STATE_IDLE;
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE CRasterJob::JobAbort()
+{
+    const TRasterJobState state = m_state;
+    if (state == RASTERJOB_STATE_IDLE) {
+        return BadCallSequence("CRasterJob::JobAbort");
+    }
+    // The industrial presses get no abort sequence.
+    const CPrinterModel* model = m_jobSettings.pPrinterModel;
+    if (model == nullptr || model->Name.find("Galvor") == std::string::npos) {
+        m_pRasterLang->AbortJob();
+    }
+    m_pDataDump->Flush();
+    // Nothing that the unwinding writes reaches the host.
+    m_pDataDump->DisableSending();
+    if (state == RASTERJOB_STATE_IN_RASTER) {
+        RasterEnd();
+    }
+    if (state == RASTERJOB_STATE_IN_RASTER || state == RASTERJOB_STATE_IN_PAGE) {
+        PageEnd();
+    }
+    JobEnd();
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE CRasterJob::JobFlush()
+{
+    if (m_state == RASTERJOB_STATE_IDLE) {
+        return BadCallSequence("CRasterJob::JobFlush");
+    }
+    m_pDataDump->Flush();
+    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
+                                        : VANTRIX_RESULTCODE_SUCCESS;
+}
+
+VANTRIX_RESULTCODE CRasterJob::EmbedPrintPreview(const unsigned char* pPrintPreviewBuffer,
+                                                 uint32_t size)
+{
+    constexpr const char* kName = "CRasterJob::EmbedPrintPreview";
+    if (m_state != RASTERJOB_STATE_IN_PAGE) {
+        return BadCallSequence(kName);
+    }
+    if ((m_jobSettings.printerInfo.capabilities.basicCaps2 & kFrontPanelPrintPreview) != 0) {
+        m_pRasterLang->EmbedPrintPreview(pPrintPreviewBuffer, size);
+        return VANTRIX_RESULTCODE_SUCCESS;
+    }
+    KTLOG(Logger(), ktlog::level_error, kName, "Front Panel Print Preview feature not supported");
+    // The job is torn down: the host gets the buffered bytes and the end of data,
+    // and the job leaves the job memory map with its language gone.
+    ReleaseResources();
+    CleanUpJobMemory();
+    return VANTRIX_RESULTCODE_FRONT_PANEL_PRINT_PREVIEW_NOT_SUPPORTED;
+}
+
+VANTRIX_RESULTCODE CRasterJob::EndRasterBlock(bool lastBlock)
+{
+    m_pRasterLang->EndRaster(lastBlock);
+    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
+                                        : VANTRIX_RESULTCODE_SUCCESS;
+}
+
+// ---------------------------------------------------------------------------
+// The built-in factory
+// ---------------------------------------------------------------------------
+
+IRasterJob* CRasterJobFactory::CreateRasterJob(const char*)
+{
+    try {
+        return new CRasterJob();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CRasterJobFactory::DestroyRasterJob(IRasterJob* job)
+{
+    delete job;
+}
+
+IRasterJobFactory* CreateRasterJobFactory(const char*)
+{
+    return new (std::nothrow) CRasterJobFactory();
+}
+
+void DestroyRasterJobFactory(IRasterJobFactory* pFactory)
+{
+    delete pFactory;
+}

@@ -1,0 +1,130 @@
+#include "PdlsTestSupport.h"
+
+#include "compress/AdaptativeCompressor.h"
+#include "compress/BertCompressor.h"
+#include "compress/DeltaCompressor.h"
+#include "compress/KTA2Compressor.h"
+#include "compress/KTACompressor.h"
+#include "compress/RLECompressor.h"
+#include "compress/TIFFCompressor.h"
+#include "compress/TaosCompressor.h"
+#include "pdls/RowCompressorFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+
+using namespace pdlstest;
+
+namespace {
+
+struct TCase
+{
+    TCompressionMethod method;
+    TRasterFormat format;
+    uint32_t rowUnits;
+    const std::type_info& type;
+};
+
+TEST(RowCompressorFactory, CreatesTheReadyCompressorOfEachMethod)
+{
+    const TCase cases[] = {
+        {COMPRESSION_RLE, PlanarKCMY(COMPRESSION_RLE), 64, typeid(CRLECompressor)},
+        {COMPRESSION_TIFF, PlanarKCMY(COMPRESSION_TIFF), 64, typeid(CTIFFCompressor)},
+        {COMPRESSION_DELTA, PlanarKCMY(COMPRESSION_DELTA), 64, typeid(CDeltaCompressor)},
+        {COMPRESSION_ADAPTATIVE, PlanarKCMY(COMPRESSION_ADAPTATIVE), 64,
+         typeid(CAdaptativeCompressor)},
+        {COMPRESSION_BERT, Chunky("CMYK", COMPRESSION_BERT), 16, typeid(CBertCompressor)},
+        {COMPRESSION_KTA, Chunky("RGB", COMPRESSION_KTA), 16, typeid(CKTACompressor)},
+        {COMPRESSION_TAOS, Chunky("KCMY", COMPRESSION_TAOS), 16, typeid(CTaosCompressor)},
+        {COMPRESSION_KTA2, Chunky("CMYK", COMPRESSION_KTA2), 16, typeid(CKTA2Compressor)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.method);
+        EXPECT_TRUE(HasRowCompressor(c.method));
+        std::unique_ptr<ICompressor> compressor(
+            CreateRowCompressor(c.method, c.format, c.rowUnits, 0x00, 0));
+        ASSERT_NE(compressor, nullptr);
+        EXPECT_EQ(typeid(*compressor), c.type);
+        EXPECT_EQ(compressor->GetPendingRowCount(), 0u);
+        // Ready: a row codes and is handed out.
+        const std::vector<uint8_t> row(64, 0x11);
+        uint32_t ready = 0;
+        uint32_t method = 0;
+        const uint32_t bytes = c.format.multiPlane != 0 ? 2 : 16 * 4;
+        compressor->CompressRow(row.data(), 0, bytes, &ready, &method);
+        EXPECT_GT(ready + compressor->GetPendingRowCount(), 0u);
+        compressor->Release();
+    }
+}
+
+TEST(RowCompressorFactory, MethodsWithoutCompressorAndRefusedFormatsGiveNone)
+{
+    for (int method : {0, 3, 10, 11, -1}) {
+        SCOPED_TRACE(method);
+        const auto m = TCompressionMethod(method);
+        EXPECT_FALSE(HasRowCompressor(m));
+        EXPECT_EQ(CreateRowCompressor(m, PlanarKCMY(m), 64, 0, 0), nullptr);
+    }
+    // The 32-bit pixel coders take no planar format and no width of 0.
+    EXPECT_EQ(CreateRowCompressor(COMPRESSION_BERT, PlanarKCMY(COMPRESSION_BERT), 64, 0, 0),
+              nullptr);
+    EXPECT_EQ(CreateRowCompressor(COMPRESSION_TAOS, Chunky("CMYK", COMPRESSION_TAOS), 0, 0, 0),
+              nullptr);
+}
+
+TEST(RowCompressorFactory, WhiteByteReachesTheSeedRows)
+{
+    for (uint8_t white : {uint8_t(0x00), uint8_t(0xFF)}) {
+        SCOPED_TRACE(int(white));
+        std::unique_ptr<ICompressor> delta(
+            CreateRowCompressor(COMPRESSION_DELTA, PlanarKCMY(COMPRESSION_DELTA), 64, white, 0));
+        ASSERT_NE(delta, nullptr);
+        const auto* deltaCoder = dynamic_cast<CDeltaCompressor*>(delta.get());
+        ASSERT_NE(deltaCoder, nullptr);
+        EXPECT_TRUE(deltaCoder->KeepsSeeds());
+        EXPECT_TRUE(deltaCoder->OwnsSeeds());
+        EXPECT_TRUE(deltaCoder->OwnsOutput());
+        EXPECT_EQ(deltaCoder->GetSeedRow(3)[1], white);
+
+        std::unique_ptr<ICompressor> adaptative(CreateRowCompressor(
+            COMPRESSION_ADAPTATIVE, PlanarKCMY(COMPRESSION_ADAPTATIVE), 64, white, 0));
+        ASSERT_NE(adaptative, nullptr);
+        EXPECT_EQ(dynamic_cast<CAdaptativeCompressor*>(adaptative.get())->GetSeedRow(2)[0], white);
+    }
+}
+
+TEST(RowCompressorFactory, FilterThresholdOfTheBlock)
+{
+    struct TThresholdCase
+    {
+        uint32_t min;
+        uint32_t max;
+        uint32_t level;
+        uint32_t srcX, srcY, dstX, dstY;
+        uint32_t expected;
+    };
+    const TThresholdCase cases[] = {
+        {10, 110, 0, 16, 4, 16, 4, 10},    // the minimum at level 0
+        {10, 110, 50, 16, 4, 16, 4, 60},   // half way
+        {10, 110, 100, 16, 4, 16, 4, 110}, // the maximum
+        {10, 110, 50, 16, 4, 32, 4, 51},   // twice as wide: k = 2, 60 × 6 / 7
+        {10, 110, 50, 16, 4, 16, 12, 42},  // three times as high: 60 × 5 / 7
+        {10, 110, 50, 16, 0, 64, 0, 60},   // open height: k = 1
+        {10, 110, 50, 2, 4, 16, 4, 0},     // k = 8 and above: 0
+        {10, 110, 50, 1, 4, 100, 4, 0},
+    };
+    for (const TThresholdCase& c : cases) {
+        TRasterInfo info = Block(Chunky("RGB", COMPRESSION_KTA), c.srcX, c.srcY);
+        info.dstX = c.dstX;
+        info.dstY = c.dstY;
+        info.format.compression.filterThresholdMin = c.min;
+        info.format.compression.filterThresholdMax = c.max;
+        info.compressionLevel = c.level;
+        EXPECT_EQ(ComputeFilterThreshold(info), c.expected)
+            << c.level << " " << c.dstX << "/" << c.srcX << " " << c.dstY << "/" << c.srcY;
+    }
+}
+
+} // namespace
