@@ -4,6 +4,7 @@
 #include "tests/main/ExportTestSupport.h"
 
 #include "common/LibraryData.h"
+#include "config/IConfigInfo.h"
 #include "job/RasterJob.h"
 #include "main/JobInfo.h"
 #include "vantrix.h"
@@ -123,6 +124,16 @@ TEST_F(JobStartExportTest, AGoodStartSendsNothingAndNeedsNoDumpFile)
     EXPECT_EQ(JobOf(hJob).m_pDumpFile, nullptr);
     EXPECT_EQ(JobOf(hJob).m_jobSettings.jobName, "Plan");
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart", "resCode=0"));
+    {
+        // Registered with the database it runs on, the one its model came from.
+        platform::CriticalSectionLock lock(libraryData.m_cs);
+        const auto entry = libraryData.m_JobMemoryMap.find(&JobOf(hJob));
+        ASSERT_NE(entry, libraryData.m_JobMemoryMap.end());
+        EXPECT_EQ(entry->second.pConfigInfo, JobOf(hJob).m_pConfigInfo);
+        EXPECT_EQ(entry->second.pConfigInfo, libraryData.m_pConfigInfo);
+        EXPECT_EQ(&JobOf(hJob).m_pConfigInfo->m_printerModels.front(),
+                  JobOf(hJob).m_jobSettings.pPrinterModel);
+    }
 
     EXPECT_EQ(VANTRIX_JobEnd(hJob), 0);
     EXPECT_EQ(host.endCalls, 1);
