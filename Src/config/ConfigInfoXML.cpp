@@ -15,8 +15,7 @@ namespace {
 
 const char kReadFunction[] = "CConfigInfoXML::ReadFromData";
 
-// Words and other fixed-buffer attribute values are cut to this size less one.
-constexpr unsigned kWordBufferSize = 1024;
+constexpr unsigned kWordBufferSize = CConfigInfoXML::kWordBufferSize;
 
 // Mandatory rows of the capability table are read in this order.
 struct TCapabilityRow

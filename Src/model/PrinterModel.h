@@ -118,11 +118,13 @@ public:
     bool GetPrinterInfoXML(char* out, uint32_t room, unsigned rasterLangId,
                            uint32_t* pLength) const;
 
-    // Media-information readers (Src/config/). Each reads the media-information
-    // tree whose root element *root points to ("MediumList") and appends the
-    // print-mode configuration text it generates to text; it appends nothing
-    // when it fails. Results: 0, or -36 when the media information is invalid or
-    // yields no print mode. Only Name is read of the record.
+    // Media-information readers (Src/config/MediaReader*.cpp). Each reads the
+    // media-information tree whose root element *root points to
+    // ("MediumList") and appends the print-mode configuration text it
+    // generates to text; it appends nothing when it fails. Every value read is
+    // escaped for the attribute it lands in. Only Name is read of the record.
+    // Results: 0, or -36 when the media information is invalid or yields no
+    // print mode, and the further codes named.
     //
     // Ilvex platform, contone and halftone paths: mode 0 generates the Contone
     // print modes, 1 the Halftone ones, 2 both (Contone first).
@@ -132,6 +134,17 @@ public:
     // Ilvex platform, halftone print modes only.
     int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(CXmlElement** root,
                                                                          std::string& text) const;
+
+    // M-series platform (M150, M161, M165, M188): Halftone print modes, then
+    // the opening of the PCL3GUI raster language and its raster formats, the
+    // text ending after the last one.
+    int ExtractPrintModeInformationFromMediaSettingsXMLRootElement(CXmlElement** root,
+                                                                   std::string& text) const;
+
+    // Galvor presses: as the M-series reader, with the Galvor raster language;
+    // -1 for an ink set it does not know.
+    int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Umbo(CXmlElement** root,
+                                                                        std::string& text) const;
 
     // Text helpers of the media-information readers (Src/config/XmlEscape.cpp).
     // Replaces every occurrence of from in text by to, left to right; inserted
