@@ -13,6 +13,7 @@
 #include <vector>
 
 struct PrinterInfo; // public structure of vantrix.h
+struct TMediumKeys; // what the Ondara media reader reports (config/OndaraPlatform.h)
 class CXmlElement;
 
 // Raster languages; the comments give the configuration words.
@@ -123,8 +124,8 @@ public:
     // ("MediumList") and appends the print-mode configuration text it
     // generates to text; it appends nothing when it fails. Every value read is
     // escaped for the attribute it lands in. Only Name is read of the record.
-    // Results: 0, or -36 when the media information is invalid or yields no
-    // print mode, and the further codes named.
+    // Results: 0, or -36 when the media information is invalid or (but for
+    // the Ondara reader) yields no print mode, and the further codes named.
     //
     // Ilvex platform, contone and halftone paths: mode 0 generates the Contone
     // print modes, 1 the Halftone ones, 2 both (Contone first).
@@ -145,6 +146,17 @@ public:
     // -1 for an ink set it does not know.
     int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Umbo(CXmlElement** root,
                                                                         std::string& text) const;
+
+    // Ondara platform: Contone print modes; stores each medium's key in
+    // media.keys and sets media.singleMedium for a single medium (kept on
+    // failure as far as they were filled). -46 for a structure it cannot
+    // read: a root that is no "MediumList", no medium or more than
+    // TMediumKeys::kMaxMedia, a medium without print modes, a print mode
+    // without resolutions, passes or selectors. -36 for a selector key it
+    // does not know.
+    int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Pavlor(CXmlElement** root,
+                                                                          std::string& text,
+                                                                          TMediumKeys& media) const;
 
     // Text helpers of the media-information readers (Src/config/XmlEscape.cpp).
     // Replaces every occurrence of from in text by to, left to right; inserted
