@@ -119,6 +119,25 @@ public:
     bool GetPrinterInfoXML(char* out, uint32_t room, unsigned rasterLangId,
                            uint32_t* pLength) const;
 
+    // Media-information intake (Src/config/MediaIntake.cpp): parses the
+    // media information of a file (its path) or of length bytes of buffer,
+    // with references decoded in both, and hands the tree to a reader below.
+    // The plain forms choose the reader of this model's platform by Name:
+    // Ilvex (halftone only), M-series, Galvor, or Ondara (which alone fills
+    // media); a model of none gives -1. The forms with a reconfigure mode use
+    // the Ilvex contone-and-halftone reader for every model. Results: 0, -36
+    // for a file name that is NULL or empty or a file or buffer that is no
+    // well-formed XML, -37 for a buffer that is NULL, empty or starts with a
+    // zero byte, -1, or the reader's result.
+    int GetPrintModeInformationFromMediaSettingsFile(const char* file, std::string& text,
+                                                     TMediumKeys& media) const;
+    int GetPrintModeInformationFromMediaSettingsFile(const char* file, std::string& text,
+                                                     uint32_t mode) const;
+    int GetPrintModeInformationFromMediaSettingsBuffer(const char* buffer, uint32_t length,
+                                                       std::string& text, TMediumKeys& media) const;
+    int GetPrintModeInformationFromMediaSettingsBuffer(const char* buffer, uint32_t length,
+                                                       std::string& text, uint32_t mode) const;
+
     // Media-information readers (Src/config/MediaReader*.cpp). Each reads the
     // media-information tree whose root element *root points to
     // ("MediumList") and appends the print-mode configuration text it
