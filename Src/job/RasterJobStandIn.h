@@ -1,13 +1,10 @@
-// Stand-in for the document work of the job that is not built yet.
+// Stand-in for the job start's work in the tests of the job's states.
 //
-// The job start (job-ticket parsers, print-mode search, creation of the sink and
-// the language) does not read the host's job info yet. Until it does, CRasterJob
-// makes its state transition itself and asks the stand-in installed here for what
-// that work would fill in. Without a stand-in a job start fails with
-// VANTRIX_RESULTCODE_ERROR. Tests install one; the library itself never does.
+// The job start reads the job info itself (ReadJobInfoAndStartOutput) unless a
+// stand-in is installed, which then does that work in its place. Tests install
+// one; the library itself never does.
 #pragma once
 
-#include "pdls/RasterLangTypes.h"
 #include "vantrix.h"
 
 class CRasterJob;
