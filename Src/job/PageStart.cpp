@@ -3,6 +3,7 @@
 #include "common/LibraryData.h"
 #include "job/JobLog.h"
 #include "job/JobSettings.h"
+#include "job/ModelNameRules.h"
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
 #include "model/NumberText.h"
@@ -29,6 +30,8 @@ constexpr uint32_t kCapDifferentPageDimensions = 0x10000000;
 
 constexpr int32_t kMarginTypeSmall = 1;
 constexpr int32_t kMarginTypeUserDefined = 4;
+// Attribute values are read into a buffer of this size, cut to one less.
+constexpr unsigned kAttributeRoom = 1024;
 
 // The page's print-mode copies, one of each kind: made at the page start's
 // entry and handed to DeletePrintModes at every exit.
@@ -59,12 +62,92 @@ public:
         }
     }
 
+    CPrintModeStandard* Standard() { return m_standard.get(); }
+    CPrintModeHalftone* Halftone() { return m_halftone.get(); }
+    CPrintModeContone* Contone() { return m_contone.get(); }
+
 private:
     CRasterJob& m_job;
     std::unique_ptr<CPrintModeStandard> m_standard;
     std::unique_ptr<CPrintModeHalftone> m_halftone;
     std::unique_ptr<CPrintModeContone> m_contone;
 };
+
+// The working variables of one page start, which the parse context refers to.
+struct TPageStartWork
+{
+    CXmlElement* pRoot = nullptr;
+    CXmlElement* pElement = nullptr;
+    const char* pValueText = nullptr;
+    const char* pMediaSourceId = nullptr;
+    const char* pRasterLangName = nullptr; // a page names no raster language
+    const char* pRGBColorModeText = nullptr;
+    const char* pRGBColorManagementText = nullptr;
+    const char* pPrintAreaModeText = nullptr;
+    CPrintMode* pRequested = nullptr;
+    bool printModeOk = true;
+};
+
+// Binds the page-start context to this call's working variables and to the
+// values derived from the job's model name. The Ondara groups of the job are
+// only ever set here, never cleared.
+void BindContext(JobStartData& data, TPageStartWork& work, CPagePrintModes& printModes,
+                 CRasterJob& job)
+{
+    data.statusOk = true;
+    data.xmlDocument.Clear();
+    data.pRoot = &work.pRoot;
+    data.pValueText = &work.pValueText;
+    data.pMediaSourceId = &work.pMediaSourceId;
+    data.pRasterLangName = &work.pRasterLangName;
+    data.pStandardRequest = printModes.Standard();
+    data.pHalftoneRequest = printModes.Halftone();
+    data.pContoneRequest = printModes.Contone();
+    data.pRequestedPrintMode = &work.pRequested;
+    data.pRGBColorModeText = &work.pRGBColorModeText;
+    data.pRGBColorManagementText = &work.pRGBColorManagementText;
+    data.pPrintAreaModeText = &work.pPrintAreaModeText;
+    data.BeginParse();
+    const std::string& name = job.m_printerModelName;
+    data.galvorJob = IsGalvorModel(name);
+    FindPlatformSelectors(name, data.platformSelectors);
+    if (IsOndaraGroupAModel(name)) {
+        job.m_matchContext.ondaraGroupAJob = true;
+    }
+    if (IsOndaraGroupBModel(name)) {
+        job.m_matchContext.ondaraGroupBJob = true;
+    }
+    data.ondaraGroupAJob = job.m_matchContext.ondaraGroupAJob ? 1 : 0;
+    data.ondaraGroupBJob = job.m_matchContext.ondaraGroupBJob ? 1 : 0;
+    data.scratchValue = 0;
+    data.pRasterJob = &job;
+}
+
+// Reads the page's PrintMode element into the copy of its kind with the
+// parser of that kind; false when the type or a value is bad.
+bool ReadPrintModeRequest(CXmlElement*& printMode, TPageStartWork& work,
+                          CPagePrintModes& printModes, JobStartData& data)
+{
+    char type[kAttributeRoom];
+    if (!printMode->GetAttribute("type", type, sizeof type)) {
+        JOB_LOG_ERROR(kFunction, "Print mode type not provided");
+        return false;
+    }
+    if (std::strcmp(type, "Standard") == 0) {
+        work.pRequested = printModes.Standard();
+        JobStartData::ParseStandardJobInfoXml(printMode, work.pElement, data, work.printModeOk);
+    } else if (std::strcmp(type, "Halftone") == 0) {
+        work.pRequested = printModes.Halftone();
+        JobStartData::ParseHalftoneJobInfoXml(printMode, work.pElement, data, work.printModeOk);
+    } else if (std::strcmp(type, "Contone") == 0) {
+        work.pRequested = printModes.Contone();
+        JobStartData::ParseContoneJobInfoXml(printMode, work.pElement, data, work.printModeOk);
+    } else {
+        JOB_LOG_ERROR(kFunction, "Bad print mode type");
+        return false;
+    }
+    return work.printModeOk;
+}
 
 // Parses the host's text into the page-start document; false when it is no
 // PageInfo document.
@@ -85,6 +168,13 @@ int32_t ChildNumber(const CXmlElement* root, const char* name)
 {
     const CXmlElement* child = root->FindChild(name);
     return child != nullptr ? numtext::DecimalToInt32(child->GetText()) : 0;
+}
+
+// The text of a child, NULL when it is absent or empty.
+const char* ChildText(const CXmlElement* root, const char* name)
+{
+    const CXmlElement* child = root->FindChild(name);
+    return child != nullptr ? child->GetText() : nullptr;
 }
 
 // The page resolution of the job's selected print mode; 0 when there is none.
@@ -149,27 +239,61 @@ VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
     m_rasterJobData.ResetCounters();
 
     JobStartData& data = pageStartData;
-    data.xmlDocument.Clear();
-    CXmlElement* root = nullptr;
-    const bool parsed = ParsePageInfo(data.xmlDocument, pPageInfoXML, root);
+    TPageStartWork work;
+    BindContext(data, work, printModes, *this);
+    // The document lives until the page's settings are read and checked.
+    struct TDocumentClear
+    {
+        JobStartData& data;
+        ~TDocumentClear() { data.xmlDocument.Clear(); }
+    } clearDocument{data};
+
+    const bool parsed = ParsePageInfo(data.xmlDocument, pPageInfoXML, work.pRoot);
     int32_t width = 0;
     int32_t height = 0;
+    bool checkCancellation = !parsed;
     if (parsed) {
+        CXmlElement*& root = work.pRoot;
         width = ChildNumber(root, "Width");
         height = ChildNumber(root, "Height");
-        // The page's print-mode request is not read yet: the job's print mode,
-        // media source and settings stay for every page.
-        JOB_LOG_INFO(kFunction, "Print modes are not provided");
-        printModes.TakeJobPrintMode(m_jobSettings.pPrintMode);
+        work.pMediaSourceId = ChildText(root, "MediaSource");
+        CXmlElement* printMode = root->FindChild("PrintMode");
+        if (printMode == nullptr) {
+            // The job's print mode, media source and settings stay.
+            JOB_LOG_INFO(kFunction, "Print modes are not provided");
+            printModes.TakeJobPrintMode(m_jobSettings.pPrintMode);
+        } else {
+            if (!ReadPrintModeRequest(printMode, work, printModes, data)) {
+                JOB_LOG_ERROR(kFunction, "Print mode specification incorrect");
+                ReleaseResources();
+                return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+            }
+            // What these read stays in force for the later pages; a bad value
+            // clears statusOk, which the model check turns into its failure.
+            if (CXmlElement* marginType = root->FindChild("MarginType")) {
+                JobStartData::ParseMarginLayoutFromXml(marginType, data);
+            }
+            JobStartData::ParseExtraInfoFromXml(root, data);
+            JobStartData::ParseMediaManagementInfoFromXml(root, data);
+            JobStartData::ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(root, data);
+            // The page's print mode is searched for and checked like the job's;
+            // a failure has released the job.
+            VANTRIX_RESULTCODE rc = JobStartData::CheckSupportedPrinterModel(data);
+            if (rc == VANTRIX_RESULTCODE_SUCCESS) {
+                rc = JobStartData::SearchValidPrintmodes(data);
+            }
+            if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+                return rc;
+            }
+            checkCancellation = true;
+        }
     } else {
         JOB_LOG_ERROR(kFunction, "Error parsing pPageInfoXML or TAG_PAGEINFOXML_PAGEINFO_ROOT "
                                  "element not found");
-        if (m_pRasterLang->IsCancelled()) {
-            data.xmlDocument.Clear();
-            return VANTRIX_RESULTCODE_JOB_CANCELLED;
-        }
     }
-    data.xmlDocument.Clear();
+    if (checkCancellation && m_pRasterLang->IsCancelled()) {
+        return VANTRIX_RESULTCODE_JOB_CANCELLED;
+    }
 
     // The page is known in size, or of open height where the model allows it.
     const uint32_t basicCaps = m_jobSettings.printerInfo.capabilities.basicCaps;
