@@ -9,6 +9,8 @@
 #include "config/ConfigInfoEncodedXML.h"
 #include "config/ConfigurationRewrite.h"
 #include "config/OndaraPlatform.h"
+#include "job/RasterJob.h"
+#include "main/JobInfo.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PlainRewrite.h"
 
@@ -673,6 +675,112 @@ TEST_F(ReconfigureTest, TheRewriteNeedsAReadableDecodableFile)
         EXPECT_FALSE(fs::exists(BackupPath())) << c.what;
         EXPECT_TRUE(Initialised()) << c.what;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Jobs around a rewrite
+// ---------------------------------------------------------------------------
+
+int32_t AcceptData(const uint8_t*, uint32_t, void* userData)
+{
+    ++*static_cast<int*>(userData);
+    return 1;
+}
+
+// A job of the M-series poster printer on a halftone print mode of one medium.
+std::string PosterJobInfo(int* calls, const std::string& media, const std::string& mode,
+                          const std::string& uuid = "")
+{
+    char callback[160];
+    std::snprintf(callback, sizeof callback,
+                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\"/>",
+                  reinterpret_cast<void*>(&AcceptData), static_cast<void*>(calls));
+    const std::string accounting =
+        uuid.empty() ? "" : "<Accounting><JobUUID>" + uuid + "</JobUUID></Accounting>";
+    return "<JobInfo><PrinterModel>KT M161 Poster</PrinterModel>" + std::string(callback) +
+           accounting + "<PrintMode type=\"Halftone\"><MediaTypeId>" + media + "</MediaTypeId>" +
+           mode + "</PrintMode></JobInfo>";
+}
+const char kOldMode[] = "<PassesNumber>4</PassesNumber><Direction>Bidir</Direction>"
+                        "<PrinterResolution>600</PrinterResolution><Bpp>1</Bpp>"
+                        "<InkLevel>high</InkLevel><VertResolution>600</VertResolution>";
+const char kNewMode[] = "<PassesNumber>8</PassesNumber><Direction>Bidir</Direction>"
+                        "<PrinterResolution>1200</PrinterResolution><Bpp>2</Bpp>"
+                        "<InkLevel>High</InkLevel><VertResolution>1200</VertResolution>";
+
+const CRasterJob& JobOf(void* hJob)
+{
+    return dynamic_cast<const CRasterJob&>(*static_cast<CJobInfo*>(hJob)->pRasterJob);
+}
+
+// The unique ids of the print modes of the poster printer in a database.
+std::vector<std::string> PosterMedia(const IConfigInfo* database)
+{
+    std::vector<std::string> ids;
+    const CPrinterModel* model = database->FindPrinterModel("KT M161 Poster", true, false);
+    for (const CPrintModeHalftone& mode : model->halftonePrintModes) {
+        ids.push_back(mode.mediaTypeUniqueId);
+    }
+    return ids;
+}
+
+TEST_F(ReconfigureTest, JobsStartedBeforeARewriteEndOnTheOldPrintModes)
+{
+    UseEncoded();
+    int calls = 0;
+    void* early = nullptr;
+    void* named = nullptr;
+    ASSERT_EQ(VANTRIX_JobStart(&early, PosterJobInfo(&calls, "M-BOND80", kOldMode).c_str()), 0);
+    ASSERT_EQ(VANTRIX_JobStart(&named, PosterJobInfo(&calls, "M-BOND80", kOldMode, "J-1").c_str()),
+              0);
+    const IConfigInfo* const old = JobOf(early).m_pConfigInfo;
+
+    m_capture.Clear();
+    ASSERT_EQ(Call(PLAIN_FILE, "KT M161 Poster", MediaFile("media_mseries.xml")), 0);
+    // Both jobs hold the old database, which stays theirs.
+    EXPECT_TRUE(
+        Logged(kInfo, "VANTRIX_ReconfigureMediaSettingsByFile", "size of JobMemory MAP = 2"));
+    EXPECT_TRUE(Logged(kInfo, "VANTRIX_ReconfigureMediaSettingsByFile", "NoOfSamePtrs == (2)."));
+    EXPECT_FALSE(LoggedText("NoOfSamePtrs == (2). So deallocating present IMDB"));
+
+    // New jobs see the new print modes.
+    void* fresh = nullptr;
+    ASSERT_EQ(VANTRIX_JobStart(&fresh, PosterJobInfo(&calls, "MK1", kNewMode).c_str()), 0);
+    EXPECT_NE(JobOf(fresh).m_pConfigInfo, old);
+    EXPECT_EQ(PosterMedia(JobOf(fresh).m_pConfigInfo), (std::vector<std::string>{"MK1", "MK1"}));
+    void* removed = reinterpret_cast<void*>(1);
+    EXPECT_EQ(VANTRIX_JobStart(&removed, PosterJobInfo(&calls, "M-BOND80", kOldMode).c_str()),
+              VANTRIX_RESULTCODE_PRINT_MODE_NOT_SUPPORTED);
+    EXPECT_EQ(removed, nullptr);
+
+    // The early jobs go on with the old ones.
+    EXPECT_EQ(JobOf(early).m_pConfigInfo, old);
+    EXPECT_EQ(PosterMedia(old)[0], "M-BOND80");
+    EXPECT_EQ(JobOf(early).m_jobSettings.pPrinterModel,
+              old->FindPrinterModel("KT M161 Poster", true, false));
+    EXPECT_EQ(VANTRIX_JobEnd(early), 0);
+    EXPECT_EQ(VANTRIX_JobAbort(named), 0);
+    EXPECT_TRUE(Logged(kInfo, "CRasterJob::CleanUpJobMemory",
+                       "Only 1 instance and is not the common DB, so delete"));
+    EXPECT_EQ(VANTRIX_JobEnd(fresh), 0);
+    EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
+}
+
+// The last job on the superseded database ends before the next library call:
+// the database is still the current one then, and the next initialisation
+// frees it, once.
+TEST_F(ReconfigureTest, AJobEndingBeforeTheNextCallLeavesItsDatabaseToTheNextInitialisation)
+{
+    UseEncoded();
+    int calls = 0;
+    void* job = nullptr;
+    ASSERT_EQ(VANTRIX_JobStart(&job, PosterJobInfo(&calls, "M-BOND80", kOldMode).c_str()), 0);
+    ASSERT_EQ(Call(PLAIN_FILE, "KT M161 Poster", MediaFile("media_mseries.xml")), 0);
+    m_capture.Clear();
+    EXPECT_EQ(VANTRIX_JobEnd(job), 0);
+    EXPECT_FALSE(LoggedText("Only 1 instance and is not the common DB, so delete"));
+    EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
+    EXPECT_NE(InfoXML("KT M161 Poster").find("uniqueId=\"MK1\""), std::string::npos);
 }
 
 } // namespace
