@@ -230,12 +230,13 @@ enum TReplaceFileResult
 // process's file-creation mask leaves of rw-rw-rw-), is synced to the disk and
 // renamed over path, and the folder is synced. On failure the temporary file
 // is removed and whatever path named is left as it was. A failure to sync the
-// folder once the rename has taken place is not reported.
+// folder once the rename has taken place is not reported. Never throws: no
+// memory for the temporary file's name is REPLACE_FILE_NOT_CREATED.
 TReplaceFileResult ReplaceFile(const std::string& path, const void* data, std::size_t size);
 
 // Renames the file from over the file to in one step (the old to is gone, from
 // now has the name to), then syncs the folder. False, with both names left as
-// they were, when the rename fails.
+// they were, when the rename fails (or there is no memory to name the folder).
 bool RenameFileOver(const std::string& from, const std::string& to);
 
 } // namespace platform

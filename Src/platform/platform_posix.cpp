@@ -518,22 +518,21 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void SyncFolderOf(const std::string& path)
+void SyncFolder(const std::string& folder)
 {
-    CDescriptor folder(OpenRetrying(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0) {
-        SyncRetrying(folder.Get());
+    CDescriptor descriptor(OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (descriptor.Get() >= 0) {
+        SyncRetrying(descriptor.Get());
     }
 }
 
-// A name beside path that no file has yet, created exclusively; -1 when none
-// can be made.
-int CreateTemporaryBeside(const std::string& path, std::string& temporary)
+// A name in folder beside the file name that no file has yet, created
+// exclusively; -1 when none can be made. Every name is built before its
+// open, so nothing is left behind when building one fails.
+int CreateTemporaryBeside(const std::string& folder, const std::string& name,
+                          std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(path);
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder + "/." + name + ".tmp" + std::to_string(::getpid()) + "." +
                     std::to_string(counter.fetch_add(1));
@@ -590,8 +589,18 @@ bool IsRegularFile(const std::string& path)
 
 TReplaceFileResult ReplaceFile(const std::string& path, const void* data, std::size_t size)
 {
+    std::string folder;
     std::string temporary;
-    CDescriptor file(CreateTemporaryBeside(path, temporary));
+    int fd = -1;
+    try {
+        folder = FolderOf(path);
+        const std::size_t slash = path.rfind('/');
+        fd = CreateTemporaryBeside(
+            folder, slash == std::string::npos ? path : path.substr(slash + 1), temporary);
+    } catch (const std::bad_alloc&) {
+        return REPLACE_FILE_NOT_CREATED;
+    }
+    CDescriptor file(fd);
     if (file.Get() < 0) {
         return REPLACE_FILE_NOT_CREATED;
     }
@@ -606,16 +615,22 @@ TReplaceFileResult ReplaceFile(const std::string& path, const void* data, std::s
         ::unlink(temporary.c_str());
         return REPLACE_FILE_NOT_WRITTEN;
     }
-    SyncFolderOf(path);
+    SyncFolder(folder);
     return REPLACE_FILE_OK;
 }
 
 bool RenameFileOver(const std::string& from, const std::string& to)
 {
+    std::string folder;
+    try {
+        folder = FolderOf(to);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     if (::rename(from.c_str(), to.c_str()) != 0) {
         return false;
     }
-    SyncFolderOf(to);
+    SyncFolder(folder);
     return true;
 }
 
