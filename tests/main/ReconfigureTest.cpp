@@ -626,6 +626,16 @@ TEST_F(ReconfigureTest, AReadOnlyFolderLeavesTheOldFileWhole)
     EXPECT_EQ(Decode(Dat()), Fixture());
     EXPECT_EQ(Dat(), image);
     EXPECT_EQ(Names(), (std::vector<std::string>{"vantorix.dat", "vantorix.lcf", "vantrix.log"}));
+
+    // Nor can the backup take the place of the file there.
+    testsupport::WriteFile(BackupPath(), "backup");
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0555), 0);
+    const VANTRIX_RESULTCODE restored = VANTRIX_ReplaceConfigurationFile();
+    ::chmod(m_folder.Path().c_str(), 0755);
+    EXPECT_EQ(restored, -9);
+    EXPECT_TRUE(Logged(kError, kRestore, "Unable to replace " + DatPath() + " by " + BackupPath()));
+    EXPECT_EQ(Dat(), image);
+    EXPECT_EQ(Backup(), "backup");
 }
 
 TEST_F(ReconfigureTest, TheRewriteNeedsAReadableDecodableFile)
