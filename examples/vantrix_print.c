@@ -341,11 +341,18 @@ static const char* find_in(const char* from, const char* end, const char* text)
     return NULL;
 }
 
-/* The children "<Name attributes>text</Name>" of a print-mode element. */
-static int read_print_mode(const char* body, const char* end, PrintMode* mode)
+/* The children "<Name attributes>text</Name>" of a print-mode element, up to
+ * its end tag; *close receives where that tag starts. A child may itself be
+ * named PrintMode. */
+static int read_print_mode(const char* body, const char* end, PrintMode* mode, const char** close)
 {
+    static const char kEnd[] = "</PrintMode>";
     const char* p = body;
     while ((p = memchr(p, '<', (size_t)(end - p))) != NULL) {
+        if ((size_t)(end - p) >= sizeof(kEnd) - 1 && memcmp(p, kEnd, sizeof(kEnd) - 1) == 0) {
+            *close = p;
+            return 1;
+        }
         const char* nameEnd = p + 1;
         while (nameEnd < end && *nameEnd != ' ' && *nameEnd != '>' && *nameEnd != '/') {
             ++nameEnd;
@@ -391,7 +398,7 @@ static int read_print_mode(const char* body, const char* end, PrintMode* mode)
             mode->maxResolution = (uint32_t)strtoul(child->text, NULL, 10);
         }
     }
-    return 1;
+    return 0;
 }
 
 /* The components of a format's layout, as the library builds them, and the
@@ -535,9 +542,9 @@ static int read_model(const char* document, Model* model)
         const char* type = p + strlen("<PrintMode type=\"");
         const char* quote = memchr(type, '"', (size_t)(end - type));
         const char* body = quote != NULL ? memchr(quote, '>', (size_t)(end - quote)) : NULL;
-        const char* close = body != NULL ? find_in(body, end, "</PrintMode>") : NULL;
-        if (close == NULL || (size_t)(quote - type) >= sizeof(mode->type) ||
-            !read_print_mode(body + 1, close, mode)) {
+        const char* close = NULL;
+        if (body == NULL || (size_t)(quote - type) >= sizeof(mode->type) ||
+            !read_print_mode(body + 1, end, mode, &close)) {
             return 0;
         }
         memcpy(mode->type, type, (size_t)(quote - type));
@@ -772,17 +779,32 @@ static void job_info(Text* text, const char* model, const char* title, const cha
         append_escaped(text, source);
         append(text, "</MediaSource>");
     }
-    /* The print mode asked for as the model's document describes it; the
-     * children that only describe the configured mode stay out. The texts are
-     * the document's, already escaped. */
+    /* The print mode asked for as the model's document describes it (the texts
+     * are the document's, already escaped). Left out: the children that only
+     * describe the configured mode, and values the document leaves blank. The
+     * request calls the document's inkSet InkSet; a contone request always
+     * names a speed and an ink-set request a white ink, empty when the
+     * document gives none. */
     append(text, "<PrintMode type=\"%s\">", mode->type);
+    int speed = 0, inkSet = 0;
     for (int i = 0; i < mode->childCount; ++i) {
         const Child* child = &mode->children[i];
-        if (strcmp(child->name, "ValidRasterFormatIds") != 0 &&
-            strcmp(child->name, "MinRasterResolution") != 0 &&
-            strcmp(child->name, "MaxRasterResolution") != 0) {
-            append(text, "<%s>%s</%s>", child->name, child->text, child->name);
+        if (strcmp(child->name, "ValidRasterFormatIds") == 0 ||
+            strcmp(child->name, "MinRasterResolution") == 0 ||
+            strcmp(child->name, "MaxRasterResolution") == 0 ||
+            strspn(child->text, " \t\r\n") == strlen(child->text)) {
+            continue;
         }
+        const char* name = strcmp(child->name, "inkSet") == 0 ? "InkSet" : child->name;
+        speed |= strcmp(name, "Speed") == 0 || strcmp(name, "speed") == 0;
+        inkSet |= strcmp(name, "InkSet") == 0;
+        append(text, "<%s>%s</%s>", name, child->text, name);
+    }
+    if (strcmp(mode->type, "Contone") == 0 && !speed) {
+        append(text, "<Speed></Speed>");
+    }
+    if (inkSet) {
+        append(text, "<WhiteInk></WhiteInk>");
     }
     append(text, "</PrintMode></JobInfo>");
 }
