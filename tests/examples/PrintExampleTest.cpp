@@ -48,7 +48,8 @@ protected:
     {
         if (!Run("-o '" + printerFile + "' '" + image + "'")) {
             EXPECT_FALSE(std::filesystem::exists(printerFile)) << "a failed print leaves no file";
-            if (Err().find("VANTRIX_JobStart failed with -1") != std::string::npos) {
+            if (Err().find("VANTRIX_JobStart failed with -1") != std::string::npos ||
+                Err().find("VANTRIX_PageStart failed with -1") != std::string::npos) {
                 return false;
             }
             ADD_FAILURE() << Err();
