@@ -988,6 +988,12 @@ static int print(const char* modelName, const char* source, const Image* image,
                  const char* title, const char* outputPath)
 {
     Output output = {NULL, 0, 0};
+    /* Only a file made here is removed when printing fails. */
+    FILE* probe = fopen(outputPath, "rb");
+    const int existed = probe != NULL;
+    if (probe != NULL) {
+        fclose(probe);
+    }
     output.file = fopen(outputPath, "wb");
     if (output.file == NULL) {
         fprintf(stderr, "%s: %s: %s\n", g_program, outputPath, strerror(errno));
@@ -1031,8 +1037,11 @@ static int print(const char* modelName, const char* source, const Image* image,
     if (code == 0 && (rc = VANTRIX_JobStart(&job.handle, jobText.data)) != 0) {
         code = failed("VANTRIX_JobStart", rc);
     }
-    if (code == 0) {
+    if (job.handle != NULL) {
+        /* Started, also when the output refused the first data (-10). */
         job.step = 1;
+    }
+    if (code == 0) {
         if ((rc = VANTRIX_PageStart(job.handle, pageText.data)) != 0) {
             code = failed("VANTRIX_PageStart", rc);
         }
@@ -1081,7 +1090,9 @@ static int print(const char* modelName, const char* source, const Image* image,
         code = code != 0 ? code : EXIT_LIBRARY;
     }
     if (code != 0) {
-        remove(outputPath);
+        if (!existed) {
+            remove(outputPath);
+        }
         return code;
     }
     printf("%s: %u x %u pixels, raster format %d (%s, %u dpi), %s print mode, %" PRIu64
