@@ -152,8 +152,8 @@ TEST_F(PrintExampleTest, BadChoicesAreRefused)
     EXPECT_NE(Err().find("no media source \"Tray\""), std::string::npos) << Err();
     EXPECT_FALSE(Run("-p 99 -o '" + out + "' '" + kImage + "'"));
     EXPECT_NE(Err().find("no print mode 99"), std::string::npos) << Err();
-    // Format 5 is indexed at 300 dpi; print mode 5 accepts formats 2 and 4 only.
-    EXPECT_FALSE(Run("-f 5 -p 5 -o '" + out + "' '" + kImage + "'"));
+    // Format 6 is at 600 dpi; print mode 0 takes rows of 150 to 300 dpi.
+    EXPECT_FALSE(Run("-f 6 -p 0 -o '" + out + "' '" + kImage + "'"));
     EXPECT_NE(Err().find("no raster format"), std::string::npos) << Err();
     EXPECT_FALSE(Run("-f x '" + kImage + "'"));
     EXPECT_NE(Err().find("bad raster format \"x\""), std::string::npos) << Err();
