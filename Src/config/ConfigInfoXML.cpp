@@ -10,6 +10,7 @@
 
 #include "config/ConfigLog.h"
 #include "config/OndaraPlatform.h"
+#include "platform/platform.h"
 #include "xml/XmlDocument.h"
 
 namespace {
@@ -997,36 +998,20 @@ CPrinterModel* IConfigInfo::FindPrinterModel(const std::string& name, bool caseS
 bool CConfigInfoXML::ReadWholeFile(const std::string& path, const char* function,
                                    std::vector<char>& buffer)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    switch (platform::ReadWholeFile(path, buffer)) {
+    case platform::READ_FILE_OK:
+        return true;
+    case platform::READ_FILE_NOT_AVAILABLE:
         CONFIG_LOG_INFO(function, "File %s not available", path.c_str());
         return false;
-    }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        size = std::ftell(file);
-    }
-    if (size < 0 || static_cast<unsigned long long>(size) > UINT32_MAX ||
-        std::fseek(file, 0, SEEK_SET) != 0) {
-        CONFIG_LOG_ERROR(function, "Unable to read bytes");
-        std::fclose(file);
-        return false;
-    }
-    try {
-        buffer.assign(static_cast<size_t>(size), '\0');
-    } catch (const std::bad_alloc&) {
+    case platform::READ_FILE_NO_MEMORY:
         CONFIG_LOG_ERROR(function, "Unable to allocate memory for pBuff");
-        std::fclose(file);
         return false;
+    case platform::READ_FILE_UNREADABLE:
+        break;
     }
-    const size_t read = size > 0 ? std::fread(buffer.data(), 1, buffer.size(), file) : 0;
-    std::fclose(file);
-    if (size == 0 || read != buffer.size()) {
-        CONFIG_LOG_ERROR(function, "Unable to read bytes");
-        buffer.clear();
-        return false;
-    }
-    return true;
+    CONFIG_LOG_ERROR(function, "Unable to read bytes");
+    return false;
 }
 
 bool CConfigInfoXML::ReadFromFile(const std::string& path)
