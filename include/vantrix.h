@@ -375,7 +375,18 @@ VANTRIX_API VANTRIX_RESULTCODE VANTRIX_RasterStart(void* hJob, const char* pRast
                                                    uint32_t offY, uint32_t srcX, uint32_t srcY,
                                                    uint32_t dstX, uint32_t dstY);
 
-/* One row of the block: the bytes of every transmitted plane in turn. */
+/*
+ * One row of the block: the bytes of every transmitted plane of the block's
+ * raster format in turn, each plane starting on a byte boundary. Plane n takes
+ * (w * bits + 8 * alignment - 1) / 8 bytes (integer division), where w is
+ * srcX * the plane's horizontal resolution / the smallest horizontal
+ * resolution among the format's planes, bits the plane's bits per pixel and
+ * alignment the format's "alignment" value; the row is the sum of the plane
+ * sizes (at most 4294967295 bytes: RasterStart refuses larger blocks). The
+ * library reads exactly these bytes of pRowData and nothing beyond them, and
+ * uses the pointer only during the call. Once the block has received srcY rows
+ * (srcY not 0), further rows are counted but not printed.
+ */
 VANTRIX_API VANTRIX_RESULTCODE VANTRIX_RasterRow(void* hJob, const uint8_t* pRowData);
 
 /* Ends the raster block. */

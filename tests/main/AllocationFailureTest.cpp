@@ -178,6 +178,7 @@ TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
             "\"/></JobInfo>",
     };
     const uint8_t row[4] = {};
+    const char* const format = testsupport::RasterFormat().c_str();
     for (const std::string& jobInfo : jobInfos) {
         SCOPED_TRACE(jobInfo);
         const std::set<VANTRIX_RESULTCODE> results = FailEachAllocation([&] {
@@ -194,8 +195,9 @@ TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
                     first = r;
                 }
             };
-            keep(VANTRIX_PageStart(hJob, "<PageInfo><PrivacyPin>2</PrivacyPin></PageInfo>"));
-            keep(VANTRIX_RasterStart(hJob, "<RasterFormat/>", nullptr, 0, 0, 4, 1, 4, 1));
+            keep(VANTRIX_PageStart(hJob, "<PageInfo><Width>9600</Width><Height>9600</Height>"
+                                         "<PrivacyPin>2</PrivacyPin></PageInfo>"));
+            keep(VANTRIX_RasterStart(hJob, format, nullptr, 0, 0, 4, 1, 4, 1));
             keep(VANTRIX_RasterRow(hJob, row));
             keep(VANTRIX_RasterEnd(hJob));
             keep(VANTRIX_PageEnd(hJob));
