@@ -5,6 +5,7 @@
 // the stream, and the raster blocks the language refuses or takes open.
 #include "ExportTestSupport.h"
 
+#include "job/PageConfig.h"
 #include "job/RasterJob.h"
 #include "main/JobInfo.h"
 #include "pdls/ktgl2/KTGL2TessarLang.h"
@@ -134,11 +135,23 @@ std::string JobInfo(const THost& host, const std::string& mediaTypeId = "1004",
            "</MediaTypeId><Quality>Normal</Quality></PrintMode>" + extra + "</JobInfo>";
 }
 
+const CRasterJob& JobOf(void* hJob)
+{
+    return dynamic_cast<const CRasterJob&>(*static_cast<CJobInfo*>(hJob)->pRasterJob);
+}
+
 CKTGL2TessarLang& LanguageOf(void* hJob)
 {
-    const CRasterJob& job =
-        dynamic_cast<const CRasterJob&>(*static_cast<CJobInfo*>(hJob)->pRasterJob);
-    return dynamic_cast<CKTGL2TessarLang&>(*job.m_pRasterLang);
+    return dynamic_cast<CKTGL2TessarLang&>(*JobOf(hJob).m_pRasterLang);
+}
+
+// The page record the job fills for its current page.
+CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig PageRecordOf(void* hJob)
+{
+    CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig record;
+    pageconfig::FillPageRecord(RASTERLANG_RTL_TESSAR, pageconfig::TPageSource::Of(JobOf(hJob)),
+                               record);
+    return record;
 }
 
 // Occurrences of text in stream.
@@ -212,8 +225,63 @@ TEST_F(KTGL2JobTest, OnePageJobIsOneDataCallOfTheExpectedStream)
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     EXPECT_NE(nullptr, dynamic_cast<CKTGL2TessarLang*>(&LanguageOf(hJob)));
-    RGBPage(hJob);
+    ASSERT_EQ(0, VANTRIX_PageStart(hJob, kA4PageXml));
+
+    // The configuration, job info and page info fill exactly this record.
+    const auto record = PageRecordOf(hJob);
+    EXPECT_EQ(0x10u, record.flags);
+    EXPECT_EQ(0u, record.copies);
+    EXPECT_EQ(300u, record.resolution);
+    EXPECT_EQ(2480u, record.pageWidth);
+    EXPECT_EQ(3508u, record.pageHeight);
+    EXPECT_EQ(2480u, record.printableWidth);
+    EXPECT_EQ(3508u, record.printableHeight);
+    for (const int32_t margin :
+         {record.marginLeft, record.marginTop, record.marginRight, record.marginBottom}) {
+        EXPECT_EQ(0, margin);
+    }
+    EXPECT_EQ(51, record.ktglQualityCommandValue);
+    EXPECT_EQ(0, record.mirror);
+    EXPECT_EQ(2, record.marginType);
+    EXPECT_EQ(0, record.renderMode);
+    for (const int32_t unset : {record.mediaDestination,  record.foldingMethodType,
+                                record.foldingMethodEnum, record.foldingCrossfold,
+                                record.colorSpace,        record.renderIntent,
+                                record.manualDuplex,      record.cutter,
+                                record.userMaxDetail,     record.userEconoMode,
+                                record.mismatchAction,    record.dualSide,
+                                record.cropMarks,         record.marginLayout,
+                                record.borderlessMethod,  record.printArea,
+                                record.imageLocation,     record.swColorTransform,
+                                record.jobSource,         record.privacyLevel}) {
+        EXPECT_EQ(-1, unset);
+    }
+    EXPECT_EQ(0u, record.folderFinishingSetting);
+    EXPECT_EQ(0u, record.folderOutputBin);
+    EXPECT_EQ(0u, record.nullSequenceCount);
+    EXPECT_EQ(-1234, record.cmykCmyFactor);
+    EXPECT_EQ(-1234, record.cmykKFactor);
+    for (const std::string* text :
+         {&record.privacyPin, &record.pjlMediaSourceCommandValue, &record.pjlMediaTypeCommandValue,
+          &record.mediaId, &record.pjlRETCommandValue, &record.pjlMaxDetailCommandValue,
+          &record.pjlExtraPassesCommandValue, &record.pjlGlossEnhancerCommandValue,
+          &record.pjlEconoModeCommandValue, &record.pjlUnidirectionalCommandValue,
+          &record.pjlExtendedPMCommandValue}) {
+        EXPECT_EQ("", *text);
+    }
+    EXPECT_EQ(nullptr, record.commentLines);
+    EXPECT_EQ(nullptr, record.accountingInfo);
+    EXPECT_EQ(nullptr, record.mediaManagementInfo);
+    EXPECT_EQ(nullptr, record.foldingLengths);
+    EXPECT_EQ(nullptr, record.colorLevelInfo);
+
+    ASSERT_EQ(0, VANTRIX_RasterStart(hJob, kRGBFormatXml, nullptr, 0, 0, 2, 2, 2, 2));
+    ASSERT_EQ(0, VANTRIX_RasterRow(hJob, kWhiteRow));
+    ASSERT_EQ(0, VANTRIX_RasterRow(hJob, kBlackWhiteRow));
+    ASSERT_EQ(0, VANTRIX_RasterEnd(hJob));
+    ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
     EXPECT_TRUE(host.chunks.empty()) << "nothing reaches the host before the job's end";
+    EXPECT_EQ(0, host.endCalls);
     ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
 
     ASSERT_EQ(1u, host.chunks.size());
