@@ -9,14 +9,14 @@
 #include <new>
 
 #include "config/ConfigLog.h"
+#include "config/OndaraPlatform.h"
 #include "xml/XmlDocument.h"
 
 namespace {
 
 const char kReadFunction[] = "CConfigInfoXML::ReadFromData";
 
-// Words and other fixed-buffer attribute values are cut to this size less one.
-constexpr unsigned kWordBufferSize = 1024;
+constexpr unsigned kWordBufferSize = CConfigInfoXML::kWordBufferSize;
 
 // Mandatory rows of the capability table are read in this order.
 struct TCapabilityRow
@@ -164,11 +164,6 @@ const TWord kCompressionMethods[] = {
     {"Unencoded", 0},  {"RLE", 1},  {"TIFF", 2}, {"GALVOR", 3}, {"Delta", 4},
     {"Adaptative", 5}, {"Bert", 6}, {"KTA", 7},  {"Taos", 8},   {"KTA2", 9}};
 
-// Models whose contone print modes carry the efficiency-mode and ink-density
-// command values: the name must begin with one of these.
-const char* const kEfficiencyModels[] = {"KT Ondara 460", "KT Ondara 410", "KT Ondara 430",
-                                         "KT Ondara 470", "KT Ondara 210"};
-
 template <size_t N> bool LookUpWord(const TWord (&table)[N], const char* text, int* value)
 {
     for (const TWord& word : table) {
@@ -279,19 +274,11 @@ bool ReadText(CXmlElement* element, std::string& out)
     return element != nullptr && element->GetText(out);
 }
 
-bool BeginsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
+// The Ondara models' contone print modes carry the efficiency-mode and
+// ink-density command values.
 bool CarriesEfficiencyCommands(const std::string& modelName)
 {
-    for (const char* prefix : kEfficiencyModels) {
-        if (BeginsWith(modelName, prefix)) {
-            return true;
-        }
-    }
-    return false;
+    return BeginsWithOndaraModelName(modelName);
 }
 
 // Splits the text at every comma; each piece is a decimal number (leading white

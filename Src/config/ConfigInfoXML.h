@@ -9,6 +9,10 @@
 class CConfigInfoXML : public IConfigInfo
 {
 public:
+    // Words and other fixed-buffer attribute values (a plane's layout among
+    // them) are read into a buffer of this size and cut to its size less one.
+    static constexpr unsigned kWordBufferSize = 1024;
+
     CConfigInfoXML() = default;
     ~CConfigInfoXML() override = default;
 

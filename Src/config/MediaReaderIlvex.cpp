@@ -5,15 +5,23 @@
 #include "config/MediaReaderIlvex.h"
 
 #include "config/ConfigLog.h"
+#include "config/MediaReading.h"
 #include "config/MediaWords.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementList.h"
 
-#include <cstdio>
-#include <cstring>
-
+using mediaread::AsWritten;
+using mediaread::AttributeOf;
+using mediaread::CLineWriter;
+using mediaread::FindListBelow;
+using mediaread::IsMediumList;
+using mediaread::ReadDirection;
+using mediaread::ReadInt16;
+using mediaread::ReadUInt32;
+using mediaread::TextOf;
+using mediaread::TSelectorOutcome;
 using mediawords::TQualityPair;
 
 namespace {
@@ -26,56 +34,6 @@ constexpr int kInvalid = VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
 bool NameHas(const std::string& name, const char* part)
 {
     return name.find(part) != std::string::npos;
-}
-
-// Appends the pieces of one generated line; texts go in whole, never cut.
-class CLineWriter
-{
-public:
-    explicit CLineWriter(std::string& out) : m_out(out) {}
-    CLineWriter& operator<<(const char* fixed)
-    {
-        m_out += fixed;
-        return *this;
-    }
-    // A value read from the media information, escaped for the attribute.
-    CLineWriter& operator<<(const std::string& value)
-    {
-        m_out += CPrinterModel::EscapeXmlString(value);
-        return *this;
-    }
-    CLineWriter& operator<<(uint32_t value)
-    {
-        char digits[16];
-        std::snprintf(digits, sizeof(digits), "%u", value);
-        m_out += digits;
-        return *this;
-    }
-    CLineWriter& operator<<(int32_t value)
-    {
-        char digits[16];
-        std::snprintf(digits, sizeof(digits), "%d", value);
-        m_out += digits;
-        return *this;
-    }
-
-private:
-    std::string& m_out;
-};
-
-// The element's text, empty when it has none or is absent.
-std::string TextOf(const CXmlElement* element)
-{
-    const char* text = element != nullptr ? element->GetText() : nullptr;
-    return text != nullptr ? std::string(text) : std::string();
-}
-
-// An attribute's value, empty when it is absent.
-std::string AttributeOf(const CXmlElement* element, const char* name)
-{
-    std::string value;
-    element->GetAttribute(name, value);
-    return value;
 }
 
 // The medium's own texts, as read.
@@ -108,30 +66,16 @@ struct TSelectorRules
     const char* qualityWarning;
 };
 
-enum TSelectorOutcome
-{
-    SELECTORS_WRITE,
-    SELECTORS_SKIP,
-    SELECTORS_FAIL
-};
-
 // Applies the selectors of one print mode in document order. printQuality,
 // when given, receives the value of a "PRINT-QUALITY" selector.
 TSelectorOutcome ApplySelectors(const CXmlElementList& selectors, const TSelectorRules& rules,
                                 TSelectorState& state, std::string* printQuality)
 {
-    for (unsigned i = 0; i < selectors.GetCount(); ++i) {
-        const CXmlElement* selector = selectors.GetAt(i);
-        std::string key;
-        if (!selector->GetAttribute("key", key)) {
-            continue;
-        }
-        // A selector without a value counts as the empty text.
-        const std::string value = AttributeOf(selector, "value");
-
+    return mediaread::ForEachSelector(selectors, [&](const CXmlElement&, const std::string& key,
+                                                     const std::string& value) {
         if (key == "S") {
             if (value == "YES" || (rules.skipOnMixedCaseYes && value == "Yes")) {
-                return SELECTORS_SKIP;
+                return mediaread::SELECTORS_SKIP;
             }
         } else if (key == "EXTENDED-PM") {
             state.extendedPM = value;
@@ -144,11 +88,8 @@ TSelectorOutcome ApplySelectors(const CXmlElementList& selectors, const TSelecto
                 *printQuality = value;
             }
         } else if (key == "EXTRA-PASSES") {
-            const mediawords::TOnOffWord word = mediawords::ClassifyOnOff(value);
-            if (word == mediawords::ONOFFWORD_OTHER) {
-                CONFIG_LOG_WARNING(kFunction, mediawords::kExtraPassesWarning, value.c_str());
-            }
-            state.extraPasses = mediawords::UpperOnOff(word == mediawords::ONOFFWORD_ON);
+            state.extraPasses = mediawords::UpperOnOff(
+                mediaread::ReadSwitch(value, mediawords::kExtraPassesWarning, kFunction));
         } else if (key == "RENDERMODE" ||
                    (rules.ignoreEPHW && (key == "E" || key == "P" || key == "H" || key == "W"))) {
             // Settings of the printer's own that the configuration does not carry.
@@ -157,41 +98,27 @@ TSelectorOutcome ApplySelectors(const CXmlElementList& selectors, const TSelecto
         } else if (key == "MAX-DETAIL") {
             state.maxDetail = value;
         } else if (key == "ECONOFAST" || key == "ECONOMODE") {
-            const mediawords::TOnOffWord word = mediawords::ClassifyOnOff(value);
-            if (word == mediawords::ONOFFWORD_OTHER) {
-                CONFIG_LOG_WARNING(kFunction, mediawords::kEconoModeWarning, value.c_str());
-            }
-            state.econoMode = word == mediawords::ONOFFWORD_ON;
+            state.econoMode =
+                mediaread::ReadSwitch(value, mediawords::kEconoModeWarning, kFunction);
         } else if (key == "RET") {
             state.ret = value;
         } else {
-            CONFIG_LOG_ERROR(kFunction, "%s", mediawords::kInvalidSelectorKey);
-            return SELECTORS_FAIL;
+            return mediaread::UnknownSelectorKey(kFunction);
         }
-    }
-    return SELECTORS_WRITE;
+        return mediaread::SELECTORS_WRITE;
+    });
 }
 
 // The selector elements of a print mode, or null when it has none.
 const CXmlElementList* FindSelectors(CXmlElement* printMode, const char* selectorName)
 {
-    CXmlElement* selectors = printMode->FindChild("printmodeList:Selectors");
-    if (selectors == nullptr) {
-        return nullptr;
-    }
-    const CXmlElementList* list = selectors->FindChildren(selectorName, 1);
-    return list->GetCount() != 0 ? list : nullptr;
+    return FindListBelow(printMode, "printmodeList:Selectors", selectorName, 1);
 }
 
 // The medium's print modes on one path, or null when it has none.
 const CXmlElementList* FindPrintModes(CXmlElement* medium, const char* pathName)
 {
-    CXmlElement* path = medium->FindChild(pathName);
-    if (path == nullptr) {
-        return nullptr;
-    }
-    const CXmlElementList* list = path->FindChildren("printmodeList:printmode", 1);
-    return list->GetCount() != 0 ? list : nullptr;
+    return FindListBelow(medium, pathName, "printmodeList:printmode", 1);
 }
 
 // Reads the medium's id, name and (when asked) donor id. A medium that has
@@ -211,31 +138,6 @@ bool ReadMedium(CXmlElement* medium, bool readDonorId, TMedium& out)
         return false;
     }
     return true;
-}
-
-const char* ReadDirection(const CXmlElement* printMode)
-{
-    const std::string text = AttributeOf(printMode, "Direction");
-    bool recognised = false;
-    const char* direction = mediawords::NormaliseDirection(text, &recognised);
-    if (!recognised) {
-        CONFIG_LOG_WARNING(kFunction, mediawords::kDirectionWarning, text.c_str());
-    }
-    return direction;
-}
-
-uint32_t ReadUInt32(const CXmlElement* printMode, const char* name)
-{
-    unsigned value = 0;
-    printMode->GetAttributeUInt32(name, &value);
-    return value;
-}
-
-int16_t ReadInt16(const CXmlElement* printMode, const char* name)
-{
-    short value = 0;
-    printMode->GetAttributeInt16(name, &value);
-    return value;
 }
 
 void WriteLanguageCommands(CLineWriter& out, const std::string& mediumId,
@@ -343,7 +245,7 @@ int ReadHalftonePath(CXmlElement* medium, const THalftoneForm& form, std::string
         const uint32_t passes = ReadUInt32(printMode, "Passes");
         const int16_t vert = ReadInt16(printMode, "VertResolution");
         const int16_t horiz = ReadInt16(printMode, "HorizResolution");
-        const char* direction = ReadDirection(printMode);
+        const char* direction = ReadDirection(printMode, kFunction);
         const std::string speed = AttributeOf(printMode, "Speed");
 
         const CXmlElementList* selectors = FindSelectors(printMode, form.selectorName);
@@ -351,10 +253,10 @@ int ReadHalftonePath(CXmlElement* medium, const THalftoneForm& form, std::string
             continue;
         }
         const TSelectorOutcome outcome = ApplySelectors(*selectors, form.rules, state, nullptr);
-        if (outcome == SELECTORS_FAIL) {
+        if (outcome == mediaread::SELECTORS_FAIL) {
             return kInvalid;
         }
-        if (outcome == SELECTORS_SKIP) {
+        if (outcome == mediaread::SELECTORS_SKIP) {
             continue;
         }
         int32_t rasterFormat = 0;
@@ -376,11 +278,11 @@ int ReadHalftonePath(CXmlElement* medium, const THalftoneForm& form, std::string
         line << "\t\t\t\t<PrintMode xsi:type=\"vantorix:TPrintModeHalftone\" type=\"Halftone\">\n";
         line << "\t\t\t\t\t<Definition mediaTypeId=\"" << name.c_str() << "\" mediaTypeUniqueId=\""
              << m.id << "\" passesNumber=\"" << passes << "\" Bpp=\"" << bpp
-             << "\" InkLevel=\"\" VertResolution=\"" << static_cast<uint32_t>(int32_t{vert})
+             << "\" InkLevel=\"\" VertResolution=\"" << AsWritten(vert)
              << (form.blankBeforeDirectionEquals ? "\" direction =\"" : "\" direction=\"")
              << direction << "\" extraPasses=\"\" glossEnhancer=\"\" econoMode=\"" << econo
              << "\" extendedPM=\"\" speed=\"" << speed << "\" inkSet=\"\" printerResolution=\""
-             << static_cast<uint32_t>(int32_t{horiz}) << "\"/>\n";
+             << AsWritten(horiz) << "\"/>\n";
         line << "\t\t\t\t\t<ValidRasterFormatIds>" << rasterFormat << "</ValidRasterFormatIds>\n";
         WriteLanguageCommands(line, m.id, state);
         line << "\t\t\t\t</PrintMode>\n";
@@ -437,7 +339,7 @@ int ReadContonePath(CXmlElement* medium, const char* selectorName, bool econoInD
         CXmlElement* printMode = printModes->GetAt(i);
         const std::string bpp = AttributeOf(printMode, "Bpp");
         const std::string color = AttributeOf(printMode, "Color");
-        const char* direction = ReadDirection(printMode);
+        const char* direction = ReadDirection(printMode, kFunction);
         state.unidirectional = mediawords::UpperOnOff(mediawords::IsUnidir(direction));
         const uint32_t horiz = ReadUInt32(printMode, "HorizResolution");
         const uint32_t passes = ReadUInt32(printMode, "Passes");
@@ -451,10 +353,10 @@ int ReadContonePath(CXmlElement* medium, const char* selectorName, bool econoInD
         }
         const TSelectorOutcome outcome =
             ApplySelectors(*selectors, kContoneRules, state, &printQuality);
-        if (outcome == SELECTORS_FAIL) {
+        if (outcome == mediaread::SELECTORS_FAIL) {
             return kInvalid;
         }
-        if (outcome == SELECTORS_SKIP) {
+        if (outcome == mediaread::SELECTORS_SKIP) {
             continue;
         }
         const char* rasterFormats = ContoneRasterFormats(horiz);
@@ -489,7 +391,7 @@ int ReadContonePath(CXmlElement* medium, const char* selectorName, bool econoInD
 // the root is missing or is no "MediumList".
 const CXmlElementList* FindMedia(CXmlElement** root)
 {
-    if (root == nullptr || *root == nullptr || std::strcmp((*root)->GetName(), "MediumList") != 0) {
+    if (!IsMediumList(root)) {
         CONFIG_LOG_ERROR(kFunction, "%s", mediawords::kInvalidMediaInformation);
         return nullptr;
     }

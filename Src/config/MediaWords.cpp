@@ -74,11 +74,21 @@ const TQualityWord kIlvexHalftoneRows[] = {
     {"AutoSelect", kAutoSelect},
 };
 
+const TQualityWord kMSeriesRows[] = {
+    {"HIGH", kHigh},          {"High", kHigh},          {"high", kHigh},
+    {"BEST", kHigh},          {"best", kHigh},          {"Best", kHigh},
+    {"NORMAL", kNormal},      {"DRAFT", kDraftQuality}, {"Draft", kDraftQuality},
+    {"draft", kDraftQuality}, {"LOW", kDraftQuality},   {"Low", kDraftQuality},
+    {"low", kDraftQuality},
+};
+
 } // namespace
 
 const TQualityWords kIlvexQualityWords = {kIlvexRows, sizeof(kIlvexRows) / sizeof(kIlvexRows[0])};
 const TQualityWords kIlvexHalftoneQualityWords = {
     kIlvexHalftoneRows, sizeof(kIlvexHalftoneRows) / sizeof(kIlvexHalftoneRows[0])};
+const TQualityWords kMSeriesQualityWords = {kMSeriesRows,
+                                            sizeof(kMSeriesRows) / sizeof(kMSeriesRows[0])};
 
 TOnOffWord ClassifyOnOff(const std::string& value)
 {

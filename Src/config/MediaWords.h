@@ -81,6 +81,10 @@ extern const TQualityWords kIlvexQualityWords;
 // and "marvelous" are no words, MARVELOUS gives 2/151.
 extern const TQualityWords kIlvexHalftoneQualityWords;
 
+// M-series reader, which writes only the pcl value: HIGH and BEST in three
+// cases are high, "NORMAL" normal, DRAFT and LOW in three cases draft.
+extern const TQualityWords kMSeriesQualityWords;
+
 // True and *pair set when value is a word of the table; false and *pair left
 // as it is otherwise.
 bool LookUpQuality(const TQualityWords& words, const std::string& value, TQualityPair* pair);
@@ -99,6 +103,9 @@ constexpr const char* kExtraPassesWarning =
     "information=%s, putting to OFF";
 constexpr const char* kEconoModeWarning =
     "Media Flexibility : The Media Information doesn't contain valid econoMode "
+    "information=%s, putting to OFF";
+constexpr const char* kEconofastWarning =
+    "Media Flexibility : The Media Information doesn't contain valid Econofast "
     "information=%s, putting to OFF";
 constexpr const char* kInvalidMediaInformation =
     "Media Flexibility : The Media Information not valid XML data or Data is missing";

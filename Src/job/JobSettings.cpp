@@ -1,5 +1,7 @@
 #include "job/JobSettings.h"
 
+#include "model/PrintMode.h"
+
 #include <cstring>
 
 JobStartData jobStartData;
@@ -62,6 +64,7 @@ void TJobSettings::Reset()
     compressionControl = -1;
     accountingInfo = TAccountingInfo();
     genericMediaApplied = false;
+    genericPrintMode.reset();
     commentLines.clear();
     copies = 0;
     unInkLimitedNative = -1;

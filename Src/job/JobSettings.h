@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 class CPrinterModel;
@@ -72,7 +73,11 @@ struct TJobSettings
     TAccountingInfo accountingInfo;
     TMediaManagementInfo mediaManagementInfo;
     TInkSettings inkSettings;
+    // The chosen print mode is a copy of a configured one that carries the
+    // job's media ids (generic media); the copy is the job's own, so the
+    // database is never written by a job.
     bool genericMediaApplied;
+    std::unique_ptr<CPrintMode> genericPrintMode; // that copy; pPrintMode points at it
     std::list<std::string> commentLines;
     uint32_t copies;
     int32_t unInkLimitedNative;
@@ -227,6 +232,32 @@ struct JobStartData
     // callback address is NULL; -4 when the database has no such model. On
     // failure the job's resources are released.
     static VANTRIX_RESULTCODE CheckSupportedPrinterModel(JobStartData& data);
+
+    // ---- Print-mode requests and the print-mode search ----
+    //
+    // The request parsers read the children of a PrintMode element into the
+    // context's requested record of their kind (pHalftoneRequest,
+    // pStandardRequest, pContoneRequest), set the given flags of what the host
+    // supplied and write the media name, the media-type send command (and, for
+    // halftone, the ink settings) into the job's settings. A bad or missing
+    // value is logged and clears printModeOk (the press job's missing ink
+    // elements clear statusOk instead); every child is still read. pElement is
+    // the caller's working element, neither read nor changed. Result: 1.
+    static int ParseHalftoneJobInfoXml(CXmlElement*& pPrintModeElement, CXmlElement*& pElement,
+                                       JobStartData& data, bool& printModeOk);
+    static int ParseStandardJobInfoXml(CXmlElement*& pPrintModeElement, CXmlElement*& pElement,
+                                       JobStartData& data, bool& printModeOk);
+    static int ParseContoneJobInfoXml(CXmlElement*& pPrintModeElement, CXmlElement*& pElement,
+                                      JobStartData& data, bool& printModeOk);
+
+    // Chooses the raster language, media source and print mode of the job,
+    // checks every requested feature against the job's capability words and
+    // settles the margins. For a job that is starting it then creates the
+    // sink, the raw dump file and the raster language and starts the
+    // language's job; for a started job (a page that asks for another print
+    // mode) it keeps the job's raster language and output objects. 0, or the
+    // failure's result code after the job's resources were released.
+    static int SearchValidPrintmodes(JobStartData& data);
 };
 
 // The two process-wide parse contexts: job start and page start. Their use is

@@ -2,6 +2,7 @@
 
 #include "common/LibraryData.h"
 #include "config/IConfigInfo.h"
+#include "job/JobStart.h"
 #include "job/RasterJobStandIn.h"
 #include "ktlog/ktlog.h"
 #include "model/PrinterModel.h"
@@ -212,9 +213,11 @@ VANTRIX_RESULTCODE CRasterJob::JobStart(const char* pJobInfoXML)
         if (rc != VANTRIX_RESULTCODE_SUCCESS) {
             return rc;
         }
-        // The job ticket, the print-mode search and the output objects.
+        // The job ticket, the print-mode search and the output objects (a
+        // test's stand-in may fill them in instead).
         IRasterJobStandIn* const standIn = GetRasterJobStandIn();
-        rc = standIn != nullptr ? standIn->JobStart(*this, pJobInfoXML) : VANTRIX_RESULTCODE_ERROR;
+        rc = standIn != nullptr ? standIn->JobStart(*this, pJobInfoXML)
+                                : ReadJobInfoAndStartOutput(*this, pJobInfoXML);
         if (rc == VANTRIX_RESULTCODE_SUCCESS &&
             (m_pRasterLang == nullptr || m_pDataDump == nullptr)) {
             rc = VANTRIX_RESULTCODE_ERROR;

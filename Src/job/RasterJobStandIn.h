@@ -1,12 +1,13 @@
-// Stand-in for the document work of the job that is not built yet.
+// Stand-in for the document work of the job that is not built yet, and for the
+// job start's work in the tests of the job's states.
 //
-// The job start (job-ticket parsers, print-mode search, creation of the sink and
-// the language), the page start (page info and page configuration) and the raster
-// start (raster-format and palette documents) do not read the host's documents
-// yet. Until they do, CRasterJob makes their state transitions and language calls
+// The page start (page info and page configuration) and the raster start
+// (raster-format and palette documents) do not read the host's documents yet.
+// Until they do, CRasterJob makes their state transitions and language calls
 // itself and asks the stand-in installed here for what that work would fill in.
-// Without a stand-in a job start fails with VANTRIX_RESULTCODE_ERROR. Tests
-// install one; the library itself never does.
+// The job start reads the job info itself (ReadJobInfoAndStartOutput) unless a
+// stand-in is installed, which then does that work in its place. Tests install
+// one; the library itself never does.
 #pragma once
 
 #include "pdls/RasterLangTypes.h"

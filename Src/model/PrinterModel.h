@@ -13,6 +13,7 @@
 #include <vector>
 
 struct PrinterInfo; // public structure of vantrix.h
+struct TMediumKeys; // what the Ondara media reader reports (config/OndaraPlatform.h)
 class CXmlElement;
 
 // Raster languages; the comments give the configuration words.
@@ -118,11 +119,32 @@ public:
     bool GetPrinterInfoXML(char* out, uint32_t room, unsigned rasterLangId,
                            uint32_t* pLength) const;
 
-    // Media-information readers (Src/config/). Each reads the media-information
-    // tree whose root element *root points to ("MediumList") and appends the
-    // print-mode configuration text it generates to text; it appends nothing
-    // when it fails. Results: 0, or -36 when the media information is invalid or
-    // yields no print mode. Only Name is read of the record.
+    // Media-information intake (Src/config/MediaIntake.cpp): parses the
+    // media information of a file (its path) or of length bytes of buffer,
+    // with references decoded in both, and hands the tree to a reader below.
+    // The plain forms choose the reader of this model's platform by Name:
+    // Ilvex (halftone only), M-series, Galvor, or Ondara (which alone fills
+    // media); a model of none gives -1. The forms with a reconfigure mode use
+    // the Ilvex contone-and-halftone reader for every model. Results: 0, -36
+    // for a file name that is NULL or empty or a file or buffer that is no
+    // well-formed XML, -37 for a buffer that is NULL, empty or starts with a
+    // zero byte, -1, or the reader's result.
+    int GetPrintModeInformationFromMediaSettingsFile(const char* file, std::string& text,
+                                                     TMediumKeys& media) const;
+    int GetPrintModeInformationFromMediaSettingsFile(const char* file, std::string& text,
+                                                     uint32_t mode) const;
+    int GetPrintModeInformationFromMediaSettingsBuffer(const char* buffer, uint32_t length,
+                                                       std::string& text, TMediumKeys& media) const;
+    int GetPrintModeInformationFromMediaSettingsBuffer(const char* buffer, uint32_t length,
+                                                       std::string& text, uint32_t mode) const;
+
+    // Media-information readers (Src/config/MediaReader*.cpp). Each reads the
+    // media-information tree whose root element *root points to
+    // ("MediumList") and appends the print-mode configuration text it
+    // generates to text; it appends nothing when it fails. Every value read is
+    // escaped for the attribute it lands in. Only Name is read of the record.
+    // Results: 0, or -36 when the media information is invalid or (but for
+    // the Ondara reader) yields no print mode, and the further codes named.
     //
     // Ilvex platform, contone and halftone paths: mode 0 generates the Contone
     // print modes, 1 the Halftone ones, 2 both (Contone first).
@@ -132,6 +154,28 @@ public:
     // Ilvex platform, halftone print modes only.
     int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(CXmlElement** root,
                                                                          std::string& text) const;
+
+    // M-series platform (M150, M161, M165, M188): Halftone print modes, then
+    // the opening of the PCL3GUI raster language and its raster formats, the
+    // text ending after the last one.
+    int ExtractPrintModeInformationFromMediaSettingsXMLRootElement(CXmlElement** root,
+                                                                   std::string& text) const;
+
+    // Galvor presses: as the M-series reader, with the Galvor raster language;
+    // -1 for an ink set it does not know.
+    int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Umbo(CXmlElement** root,
+                                                                        std::string& text) const;
+
+    // Ondara platform: Contone print modes; stores each medium's key in
+    // media.keys and sets media.singleMedium for a single medium (kept on
+    // failure as far as they were filled). -46 for a structure it cannot
+    // read: a root that is no "MediumList", no medium or more than
+    // TMediumKeys::kMaxMedia, a medium without print modes, a print mode
+    // without resolutions, passes or selectors. -36 for a selector key it
+    // does not know.
+    int ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Pavlor(CXmlElement** root,
+                                                                          std::string& text,
+                                                                          TMediumKeys& media) const;
 
     // Text helpers of the media-information readers (Src/config/XmlEscape.cpp).
     // Replaces every occurrence of from in text by to, left to right; inserted

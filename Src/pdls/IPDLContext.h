@@ -52,4 +52,12 @@ public:
     virtual bool EndPage() = 0;
     // Answered by the owning language, which routes the bytes to the sink.
     virtual bool WriteData(const unsigned char* data, unsigned length, TPDLDataKind kind) = 0;
+
+protected:
+    // Writes a NUL-terminated command text through WriteData.
+    void WriteTextOfKind(TPDLDataKind kind, const char* text);
+    // Formats a command of at most 127 characters (longer ones are cut) and
+    // writes it through WriteData; nothing when formatting fails.
+    void WriteFormattedOfKind(TPDLDataKind kind, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
 };

@@ -583,11 +583,13 @@ TEST_F(RasterJobTest, AStartThatCannotInitialiseTheLibraryFailsWithItsCode)
     libraryData.m_rasterFileDataFolderPath.clear();
 }
 
-TEST_F(RasterJobTest, WithoutAStandInAJobDoesNotStart)
+// Without a stand-in the job reads the job info itself: one without a model
+// is refused by the model check.
+TEST_F(RasterJobTest, WithoutAStandInTheJobInfoIsRead)
 {
     SetRasterJobStandIn(nullptr);
     CRasterJob job;
-    EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, job.JobStart("<JobInfo/>"));
+    EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, job.JobStart("<JobInfo/>"));
     EXPECT_EQ(RASTERJOB_STATE_IDLE, job.m_state);
     EXPECT_TRUE(job.CleanUpJobMemory());
     SetRasterJobStandIn(&m_standIn);

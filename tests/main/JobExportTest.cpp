@@ -305,14 +305,16 @@ TEST(LoggedXml, WithoutPrivacyPinDropsTheElementsContentOnly)
     }
 }
 
-TEST_F(JobExportTest, WithoutTheJobStartWorkAJobDoesNotStart)
+// Without a stand-in the job reads the job info itself: one without a model
+// is refused by the model check.
+TEST_F(JobExportTest, WithoutAStandInTheJobInfoIsRead)
 {
     SetRasterJobStandIn(nullptr);
     void* hJob = reinterpret_cast<void*>(1);
-    EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, VANTRIX_JobStart(&hJob, "<JobInfo/>"));
+    EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, VANTRIX_JobStart(&hJob, "<JobInfo/>"));
     EXPECT_EQ(nullptr, hJob);
     EXPECT_TRUE(Logged(ktlog::level_error, "VANTRIX_JobStart",
-                       "pJob->pRasterJob->JobStart failed. resCode=-1"));
+                       "pJob->pRasterJob->JobStart failed. resCode=-2"));
     EXPECT_TRUE(Logged(ktlog::level_info, "CRasterJob::CleanUpJobMemory",
                        "Removed element from MAP. Size of Map = 0"));
     SetRasterJobStandIn(&m_standIn);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/LogCapture.h"
+#include "tests/media/MediaTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
@@ -19,89 +19,36 @@
 
 namespace {
 
+using mediatest::CGenerated;
+using mediatest::DataFile;
+using mediatest::Doc;
+using mediatest::kBadKey;
+using mediatest::kNoData;
+using mediatest::kPm;
+using mediatest::kSl;
+using mediatest::Mode;
+using mediatest::ParseMediaFile;
+using mediatest::ParseMediaText;
+using mediatest::Sel;
+using mediatest::TMediaInfo;
+using mediatest::TRun;
+
 const char kFunction[] =
     "CPrinterModel::ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex";
-const char kNoData[] =
-    "Media Flexibility : The Media Information not valid XML data or Data is missing";
-const char kBadKey[] =
-    "Media Flexibility : printmodeList:Selector key value is not valid in media information";
-// Stands in the caller's string before the call; the reader appends after it.
-const char kBefore[] = "<!-- before -->\n";
-
 // The halftone-only form; modes 0 to 2 select the contone-and-halftone form.
 constexpr int kHalftoneOnly = -1;
 
-std::string DataFile(const char* name)
-{
-    return std::string(VANTRIX_SOURCE_DIR) + "/tests/data/" + name;
-}
-
-// A parsed media-information document.
-struct TMediaInfo
-{
-    CXmlDocument document;
-    CXmlElement* root = nullptr;
-};
-
-std::unique_ptr<TMediaInfo> ParseMediaFile(const std::string& path)
-{
-    auto info = std::make_unique<TMediaInfo>();
-    EXPECT_TRUE(info->document.ParseFile(path.c_str(), &info->root, true, true)) << path;
-    return info;
-}
-
-// Writes the text to a file of the test's own folder and parses that.
-std::unique_ptr<TMediaInfo> ParseMediaText(const std::string& xml)
-{
-    testsupport::CTempFolder folder;
-    const std::string path = folder.File("media.xml");
-    testsupport::WriteFile(path, xml);
-    return ParseMediaFile(path);
-}
-
-struct TRun
-{
-    int result;
-    std::string text; // what the reader appended
-    std::vector<testsupport::TCapturedLine> log;
-
-    bool Logged(ktlog::level level, const std::string& needle) const
-    {
-        for (const auto& line : log) {
-            if (line.m_level == level && line.m_text.find(needle) != std::string::npos) {
-                EXPECT_EQ(line.m_function, kFunction);
-                return true;
-            }
-        }
-        return false;
-    }
-    unsigned Count(ktlog::level level) const
-    {
-        unsigned n = 0;
-        for (const auto& line : log) {
-            n += line.m_level == level ? 1 : 0;
-        }
-        return n;
-    }
-};
-
 TRun Extract(CXmlElement** root, const std::string& modelName, int mode)
 {
-    testsupport::CScopedThreshold all("vantorix_logger", ktlog::level_verbose);
-    testsupport::CLogCapture capture;
     CPrinterModel model;
     model.Name = modelName;
-    std::string text = kBefore;
-    const int result =
-        mode == kHalftoneOnly
-            ? model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(root, text)
-            : model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(
-                  root, text, static_cast<uint32_t>(mode));
-    EXPECT_EQ(text.compare(0, std::strlen(kBefore), kBefore), 0) << "the caller's text changed";
-    if (result != 0) {
-        EXPECT_EQ(text, kBefore) << "a failed call appended text";
-    }
-    return {result, text.substr(std::min(text.size(), std::strlen(kBefore))), capture.Lines()};
+    return mediatest::Run(kFunction, [&](std::string& text) {
+        return mode == kHalftoneOnly
+                   ? model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(root,
+                                                                                            text)
+                   : model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(
+                         root, text, static_cast<uint32_t>(mode));
+    });
 }
 
 TRun Extract(const std::string& xml, const std::string& modelName, int mode)
@@ -111,20 +58,6 @@ TRun Extract(const std::string& xml, const std::string& modelName, int mode)
 }
 
 // --- Building small media-information documents ----------------------------
-
-const char kPm[] = "printmodeList:Selector";
-const char kSl[] = "SelectorList:Selector";
-
-std::string Sel(const std::string& key, const std::string& value, const char* element = kPm)
-{
-    return std::string("<") + element + " key=\"" + key + "\" value=\"" + value + "\"/>";
-}
-
-std::string Mode(const std::string& attributes, const std::string& selectors)
-{
-    return "<printmodeList:printmode " + attributes + "><printmodeList:Selectors>" + selectors +
-           "</printmodeList:Selectors></printmodeList:printmode>";
-}
 
 std::string HalftonePath(const std::string& modes)
 {
@@ -147,11 +80,6 @@ std::string Medium(const std::string& paths, const std::string& id = "3000",
            "</EngineOperations:Medium>";
 }
 
-std::string Doc(const std::string& media)
-{
-    return "<?xml version=\"1.0\"?>\n<MediumList>" + media + "</MediumList>";
-}
-
 std::string Halftone(int h, int v, const std::string& bpp)
 {
     return "Bpp=\"" + bpp + "\" Passes=\"4\" VertResolution=\"" + std::to_string(v) +
@@ -167,57 +95,6 @@ std::string Contone(int h)
 
 const std::string kHalftone600 = Halftone(600, 600, "1");
 const std::string kContone600 = Contone(600);
-
-// --- Reading the generated text back ---------------------------------------
-
-// The generated text inside one root element, parsed with references decoded.
-class CGenerated
-{
-public:
-    explicit CGenerated(const std::string& text)
-    {
-        const std::string wrapped = "<PrintModes>" + text + "</PrintModes>";
-        m_parsed = m_document.ParseBuffer(wrapped.data(), static_cast<unsigned>(wrapped.size()),
-                                          &m_root, true, true);
-        if (m_parsed) {
-            m_modes = m_root->FindChildren("PrintMode", 1);
-        }
-    }
-    bool Parsed() const { return m_parsed; }
-    unsigned Count() const { return m_modes != nullptr ? m_modes->GetCount() : 0; }
-    std::string Attribute(unsigned mode, const char* element, const char* name) const
-    {
-        std::string value = "<absent>";
-        const CXmlElement* child = Child(mode, element);
-        if (child != nullptr) {
-            child->GetAttribute(name, value);
-        }
-        return value;
-    }
-    std::string Type(unsigned mode) const
-    {
-        std::string value;
-        m_modes->GetAt(mode)->GetAttribute("type", value);
-        return value;
-    }
-    std::string RasterFormats(unsigned mode) const
-    {
-        const CXmlElement* child = Child(mode, "ValidRasterFormatIds");
-        return child != nullptr && child->GetText() != nullptr ? child->GetText() : "<absent>";
-    }
-
-private:
-    const CXmlElement* Child(unsigned mode, const char* element) const
-    {
-        const CXmlElement* printMode = m_modes != nullptr ? m_modes->GetAt(mode) : nullptr;
-        return printMode != nullptr ? printMode->FindChild(element) : nullptr;
-    }
-
-    CXmlDocument m_document;
-    CXmlElement* m_root = nullptr;
-    CXmlElementList* m_modes = nullptr;
-    bool m_parsed = false;
-};
 
 // --- The reference file ----------------------------------------------------
 

@@ -91,22 +91,7 @@ void CKTGL2Context::ResetPenTable()
 
 void CKTGL2Context::WriteText(const char* text)
 {
-    WriteData(reinterpret_cast<const unsigned char*>(text),
-              static_cast<unsigned>(std::strlen(text)), PDL_DATA_KTGL2);
-}
-
-void CKTGL2Context::WriteFormatted(const char* format, ...)
-{
-    char buffer[128];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    if (n > 0) {
-        const unsigned length = static_cast<unsigned>(n) < sizeof(buffer) ? static_cast<unsigned>(n)
-                                                                          : sizeof(buffer) - 1;
-        WriteData(reinterpret_cast<const unsigned char*>(buffer), length, PDL_DATA_KTGL2);
-    }
+    WriteTextOfKind(PDL_DATA_KTGL2, text);
 }
 
 void CKTGL2Context::TerminateInstruction()
@@ -121,7 +106,7 @@ void CKTGL2Context::SendBeginPlot(const std::string& name, uint32_t copies)
 {
     WriteText("BP5,1");
     if (copies >= 2) {
-        WriteFormatted(",2,%u", copies);
+        WriteFormattedOfKind(PDL_DATA_KTGL2, ",2,%u", copies);
     }
     if (!name.empty()) {
         WriteText(",1,\"");
@@ -130,19 +115,20 @@ void CKTGL2Context::SendBeginPlot(const std::string& name, uint32_t copies)
         WriteText("\"");
     }
     WriteText("INWU0");
-    WriteFormatted("NP%u", static_cast<unsigned>(penTable.size()));
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "NP%u", static_cast<unsigned>(penTable.size()));
 }
 
 void CKTGL2Context::SendQualityLevel(int32_t level)
 {
-    WriteFormatted("QL%d", level);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "QL%d", level);
 }
 
 void CKTGL2Context::SendPlotSetup()
 {
-    WriteFormatted("PS%u,%u", static_cast<unsigned>(plotSize.y), static_cast<unsigned>(plotSize.x));
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "PS%u,%u", static_cast<unsigned>(plotSize.y),
+                         static_cast<unsigned>(plotSize.x));
     if (rotation != 0) {
-        WriteFormatted("RO%d", static_cast<int>(rotation));
+        WriteFormattedOfKind(PDL_DATA_KTGL2, "RO%d", static_cast<int>(rotation));
     }
     SendScalingPoints(TPoint{0, 0}, TPoint{kPlotterUnitsPerInch, -kPlotterUnitsPerInch});
     const TPoint relative = {0, 100};
@@ -159,16 +145,16 @@ void CKTGL2Context::SendScalingPoints(const TPoint& p1, const TPoint& p2)
     scalingP1 = p1;
     scalingP2 = p2;
     TerminateInstruction();
-    WriteFormatted("SC;IP%d", p1.x);
-    WriteFormatted(",%d,%d,%d", p1.y, p2.x, p2.y);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "SC;IP%d", p1.x);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, ",%d,%d,%d", p1.y, p2.x, p2.y);
 }
 
 void CKTGL2Context::SendRelativeScalingPoints(const TPoint& p1, const TPoint* p2)
 {
     TerminateInstruction();
-    WriteFormatted("IR%d,%d", p1.x, p1.y);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "IR%d,%d", p1.x, p1.y);
     if (p2 != nullptr) {
-        WriteFormatted(",%d,%d", p2->x, p2->y);
+        WriteFormattedOfKind(PDL_DATA_KTGL2, ",%d,%d", p2->x, p2->y);
     }
 }
 
@@ -186,8 +172,8 @@ void CKTGL2Context::SendScale(int32_t xmin, int32_t xmax, int32_t ymin, int32_t 
         WriteText("SC");
         return;
     }
-    WriteFormatted("SC%d,%d", xmin, xmax);
-    WriteFormatted(",%d,%d", ymin, ymax);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "SC%d,%d", xmin, xmax);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, ",%d,%d", ymin, ymax);
 }
 
 void CKTGL2Context::SendEnableCutter(int32_t cutter)
@@ -220,20 +206,20 @@ void CKTGL2Context::SendInputWindow(const TRect& rect)
         sent.y2 -= 1;
     }
     TerminateInstruction();
-    WriteFormatted("IW%d,%d", sent.x1, sent.y1);
-    WriteFormatted(",%d,%d", sent.x2, sent.y2);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "IW%d,%d", sent.x1, sent.y1);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, ",%d,%d", sent.x2, sent.y2);
 }
 
 void CKTGL2Context::SendAnchorCorner(const TPoint& point)
 {
     TerminateInstruction();
-    WriteFormatted("AC%d,%d", point.x, point.y);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "AC%d,%d", point.x, point.y);
 }
 
 void CKTGL2Context::SendMergeControl(uint8_t rasterOperation)
 {
     TerminateInstruction();
-    WriteFormatted("MC1,%u", static_cast<unsigned>(rasterOperation));
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "MC1,%u", static_cast<unsigned>(rasterOperation));
 }
 
 void CKTGL2Context::SetPixelPlacement(uint32_t mode, bool resendWindow)
@@ -268,7 +254,7 @@ void CKTGL2Context::SetLineEnds(int32_t ends)
     }
     lineEnds = ends;
     TerminateInstruction();
-    WriteFormatted("LA1,%d", ends);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "LA1,%d", ends);
 }
 
 void CKTGL2Context::SetLineJoin(int32_t join)
@@ -278,7 +264,7 @@ void CKTGL2Context::SetLineJoin(int32_t join)
     }
     lineJoin = join;
     TerminateInstruction();
-    WriteFormatted("LA2,%d", join);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "LA2,%d", join);
 }
 
 void CKTGL2Context::SetMiterLimit(int32_t limit)
@@ -310,7 +296,7 @@ void CKTGL2Context::SetMiterLimit(int32_t limit)
     }
     text[n] = '\0';
     TerminateInstruction();
-    WriteFormatted("LA3,%s", text);
+    WriteFormattedOfKind(PDL_DATA_KTGL2, "LA3,%s", text);
 }
 
 void CKTGL2Context::WriteEncodedNumber(int64_t n)

@@ -99,7 +99,6 @@ protected:
     };
 
     void WriteText(const char* text);
-    void WriteFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Writes the encoded form of one coordinate.
     void WriteEncodedNumber(int64_t n);
     void WritePoint(const TPoint& point);

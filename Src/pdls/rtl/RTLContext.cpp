@@ -159,22 +159,7 @@ void CRTLContext::ResetPalette()
 
 void CRTLContext::WriteText(const char* text)
 {
-    WriteData(reinterpret_cast<const unsigned char*>(text),
-              static_cast<unsigned>(std::strlen(text)), PDL_DATA_RTL);
-}
-
-void CRTLContext::WriteFormatted(const char* format, ...)
-{
-    char buffer[128];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    if (n > 0) {
-        const unsigned length = static_cast<unsigned>(n) < sizeof(buffer) ? static_cast<unsigned>(n)
-                                                                          : sizeof(buffer) - 1;
-        WriteData(reinterpret_cast<const unsigned char*>(buffer), length, PDL_DATA_RTL);
-    }
+    WriteTextOfKind(PDL_DATA_RTL, text);
 }
 
 bool CRTLContext::MeasureBlock(const TRasterInfo& info, TBlockGeometry& geometry) const
@@ -290,7 +275,7 @@ bool CRTLContext::StartRaster(const TRasterInfo& info)
     const bool scaled = srcWidth != dstWidth || srcHeight != dstHeight;
 
     if (imageData) {
-        WriteFormatted("\x1B*t%uR", hres);
+        WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*t%uR", hres);
         SendSourceRasterSize(srcWidth, srcHeight);
         if (scaled) {
             SendDestinationRasterSize(dstWidth, dstHeight, hres, vres);
@@ -306,7 +291,7 @@ bool CRTLContext::StartRaster(const TRasterInfo& info)
     if (format.IsIndexed()) {
         SendPalette(m_rasterTransferInfo.palette, 0, false);
     }
-    WriteFormatted("\x1B*r%uA", scaled ? 3u : 1u);
+    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*r%uA", scaled ? 3u : 1u);
     blockOpen = true;
 
     // White is 0 for every method in RTL.
@@ -330,9 +315,9 @@ void CRTLContext::SendSourceRasterSize(int64_t width, int64_t height)
 {
     if (m_rasterTransferInfo.completeWithBlanks &&
         height < 2 * static_cast<int64_t>(maxCoordinate)) {
-        WriteFormatted("\x1B*r%ds%dT", Saturate(width), Saturate(height));
+        WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*r%ds%dT", Saturate(width), Saturate(height));
     } else {
-        WriteFormatted("\x1B*r%dS", Saturate(width));
+        WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*r%dS", Saturate(width));
     }
 }
 
@@ -347,8 +332,8 @@ void CRTLContext::SendDestinationRasterSize(int64_t width, int64_t height, uint3
         const int64_t magnitude = ((v < 0 ? -v : v) * 720 + res / 2) / res;
         return v > 0 ? magnitude : -magnitude;
     };
-    WriteFormatted("\x1B*t%dh%dV", Saturate(decipoints(width, hres)),
-                   Saturate(decipoints(height, vres)));
+    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*t%dh%dV", Saturate(decipoints(width, hres)),
+                         Saturate(decipoints(height, vres)));
 }
 
 void CRTLContext::SendConfigureImageData(const TRasterFormat& format, bool pageLevel)
@@ -404,7 +389,7 @@ void CRTLContext::SendConfigureRasterData(const TRasterFormat& format)
     cidDescriptor = 0;
 
     const uint64_t count = format.planes.size();
-    WriteFormatted("\x1B*g%uW", static_cast<unsigned>(4 + 8 * count));
+    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*g%uW", static_cast<unsigned>(4 + 8 * count));
     const unsigned char header[4] = {7, static_cast<unsigned char>(count),
                                      static_cast<unsigned char>(format.multiPlane != 0 ? 1 : 0), 0};
     WriteData(header, sizeof(header), PDL_DATA_RTL);
@@ -456,8 +441,8 @@ void CRTLContext::SendPalette(const TPalette& palette, uint32_t firstIndex, bool
             begun = true;
         }
         paletteCache.SetEntry(index, e);
-        WriteFormatted("%ua%ub%uc%u%c", e & 0xFFu, e >> 8 & 0xFFu, e >> 16 & 0xFFu, index,
-                       last ? 'I' : 'i');
+        WriteFormattedOfKind(PDL_DATA_RTL, "%ua%ub%uc%u%c", e & 0xFFu, e >> 8 & 0xFFu,
+                             e >> 16 & 0xFFu, index, last ? 'I' : 'i');
     }
 }
 
@@ -467,17 +452,17 @@ void CRTLContext::SendCompressionMethod(uint32_t method)
         return;
     }
     methodCache = method;
-    WriteFormatted("\x1B*b%um", MethodNumber(method));
+    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*b%um", MethodNumber(method));
 }
 
 void CRTLContext::WriteRowData(const unsigned char* data, uint32_t length)
 {
     planeCounter += 1;
     if (planeCounter >= m_rasterTransferInfo.format.GetNumberOfPlanes()) {
-        WriteFormatted("\x1B*b%uW", length);
+        WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*b%uW", length);
         planeCounter = 0;
     } else {
-        WriteFormatted("\x1B*b%uV", length);
+        WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*b%uV", length);
     }
     if (length != 0) {
         WriteData(data, length, PDL_DATA_RTL);
@@ -637,7 +622,7 @@ void CRTLContext::MoveTo(const TPoint& target)
             SetPenPosition(TPoint{0, 0});
             relativeMoves = true;
         } else {
-            WriteFormatted("\x1B*p%dx%dY", target.x, target.y);
+            WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*p%dx%dY", target.x, target.y);
         }
     }
     if (relativeMoves) {
@@ -659,12 +644,15 @@ void CRTLContext::MoveTo(const TPoint& target)
                 relY = 0;
             }
             if (stepX == 0) {
-                WriteFormatted("\x1B*p%c%dY", signY, static_cast<int32_t>(stepY));
+                WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*p%c%dY", signY,
+                                     static_cast<int32_t>(stepY));
             } else if (stepY == 0) {
-                WriteFormatted("\x1B*p%c%dX", signX, static_cast<int32_t>(stepX));
+                WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*p%c%dX", signX,
+                                     static_cast<int32_t>(stepX));
             } else {
-                WriteFormatted("\x1B*p%c%dx%c%dY", signX, static_cast<int32_t>(stepX), signY,
-                               static_cast<int32_t>(stepY));
+                WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*p%c%dx%c%dY", signX,
+                                     static_cast<int32_t>(stepX), signY,
+                                     static_cast<int32_t>(stepY));
             }
         }
     }
@@ -680,7 +668,8 @@ void CRTLContext::SetForegroundColor(uint32_t rgb)
     }
     // The push and pop keep the printer's palette; only the colour changes.
     WriteText("\x1B*p0P");
-    WriteFormatted("\x1B*v%ua%ub%uc0I\x1B*v0S", rgb & 0xFFu, rgb >> 8 & 0xFFu, rgb >> 16 & 0xFFu);
+    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*v%ua%ub%uc0I\x1B*v0S", rgb & 0xFFu, rgb >> 8 & 0xFFu,
+                         rgb >> 16 & 0xFFu);
     WriteText("\x1B*p1P");
     foregroundColor = rgb;
 }
@@ -691,7 +680,7 @@ void CRTLContext::SelectPattern(uint32_t pattern)
         return;
     }
     currentPattern = pattern;
-    WriteFormatted("\x1B*v%dT", static_cast<int>(pattern));
+    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*v%dT", static_cast<int>(pattern));
 }
 
 void CRTLContext::SetPatternTransparency(bool transparent)
@@ -716,7 +705,7 @@ void CRTLContext::SetSourceTransparency(bool transparent)
 
 void CRTLContext::SendLogicalOperation(uint8_t rop)
 {
-    WriteFormatted("\x1B*l%uO", static_cast<unsigned>(rop));
+    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*l%uO", static_cast<unsigned>(rop));
 }
 
 void CRTLContext::SetPatternReferencePoint(const TPoint& point)

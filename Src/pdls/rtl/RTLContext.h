@@ -115,7 +115,6 @@ protected:
     void WriteRowData(const unsigned char* data, uint32_t length);
     void EndRasterGraphics();
     void WriteText(const char* text);
-    void WriteFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     int32_t cidEncoding;
     uint32_t cidDescriptor;

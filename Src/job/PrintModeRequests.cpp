@@ -1,0 +1,555 @@
+// The print-mode requests of a job ticket: the children of a PrintMode element
+// of type Halftone, Standard or Contone, read into the requested print mode of
+// that kind.
+#include "job/JobLog.h"
+#include "job/JobSettings.h"
+#include "job/ModelNameRules.h"
+#include "job/RasterJob.h"
+#include "model/NumberText.h"
+#include "model/PrintMode.h"
+#include "model/PrinterModel.h"
+#include "xml/XmlElement.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const kHalftoneFunction = "JobStartData::ParseHalftoneJobInfoXml";
+const char* const kStandardFunction = "JobStartData::ParseStandardJobInfoXml";
+const char* const kContoneFunction = "JobStartData::ParseContoneJobInfoXml";
+
+// Attribute values are read into a buffer of this size, cut to one less.
+constexpr unsigned kAttributeRoom = 1024;
+
+const char* const kGenericMediaId = "RasterLanguageGenericMedia";
+
+// The built-in media of two printer platforms: id and name. A requested media
+// text that is neither an id nor a name of its platform's table is generic
+// media there.
+struct TBuiltinMedia
+{
+    const char* id;
+    const char* name;
+};
+
+const TBuiltinMedia kM188Media[] = {
+    {"10000", "Banner"},
+    {"10010", "Self-Adhesive"},
+    {"10030", "Textile"},
+    {"10040", "Paper solvent"},
+    {"10041", "Paper aqueous"},
+    {"10045", "KT Vivance-Low temp"},
+    {"10060", "Mesh"},
+    {"10070", "Film"},
+    {"10140", "Synthetic Paper"},
+    {"66600", "Banner-60ips"},
+    {"66610", "Self-Adhesive-60ips"},
+};
+
+const TBuiltinMedia kM165M161Media[] = {
+    {"10000", "Banner"},        {"10010", "Self-Adhesive"}, {"10030", "Textile"},
+    {"10040", "Paper solvent"}, {"10041", "Paper aqueous"}, {"10045", "Low temp(incl.KT Vivance)"},
+    {"10060", "Mesh"},          {"10070", "Film"},          {"10140", "Synthetic Paper"},
+};
+
+template <std::size_t N> bool InMediaTable(const TBuiltinMedia (&table)[N], const std::string& text)
+{
+    for (const TBuiltinMedia& media : table) {
+        if (text == media.id || text == media.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One accepted spelling of an enumerated job-ticket word.
+struct TWord
+{
+    const char* text;
+    int32_t value;
+};
+
+// The value of the word that text spells exactly; false for NULL (an empty
+// element text) and for every text not listed.
+template <std::size_t N> bool FindWord(const TWord (&words)[N], const char* text, int32_t& value)
+{
+    if (text == nullptr) {
+        return false;
+    }
+    for (const TWord& word : words) {
+        if (std::strcmp(text, word.text) == 0) {
+            value = word.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+const TWord kOnOffWords[] = {{"Off", ONOFF_OFF}, {"On", ONOFF_ON}};
+const TWord kDirectionWords[] = {
+    {"Unidir", DIRECTION_UNIDIR}, {"unidir", DIRECTION_UNIDIR}, {"UNIDIR", DIRECTION_UNIDIR},
+    {"Bidir", DIRECTION_BIDIR},   {"bidir", DIRECTION_BIDIR},   {"BIDIR", DIRECTION_BIDIR},
+};
+const TWord kHalftoneGlossWords[] = {{"Off", GLOSS_OFF}, {"On", GLOSS_ON}};
+const TWord kStandardGlossWords[] = {
+    {"Off", GLOSS_OFF}, {"EconoMode", GLOSS_ECONOMODE}, {"FullPage", GLOSS_FULLPAGE}};
+const TWord kInkLevelWords[] = {
+    {"High", INKLEVEL_HIGH}, {"HIGH", INKLEVEL_HIGH}, {"high", INKLEVEL_HIGH}, {"1", INKLEVEL_HIGH},
+    {"Low", INKLEVEL_LOW},   {"LOW", INKLEVEL_LOW},   {"low", INKLEVEL_LOW},   {"0", INKLEVEL_LOW},
+};
+const TWord kColorWords[] = {
+    {"COLOR", COLOR},
+    {"Color", COLOR},
+    {"color", COLOR},
+    {"GRAYSCALE", GRAYSCALE},
+    {"GrayScale", GRAYSCALE},
+    {"grayscale", GRAYSCALE},
+    {"Grayscale", GRAYSCALE},
+    {"TRUEBLACK", TRUEBLACK},
+    {"TrueBlack", TRUEBLACK},
+    {"trueblack", TRUEBLACK},
+    {"Trueblack", TRUEBLACK},
+    {"BLACKANDWHITE", BLACKANDWHITE},
+    {"BlackAndWhite", BLACKANDWHITE},
+    {"blackandwhite", BLACKANDWHITE},
+};
+const TWord kPrintQualityWords[] = {
+    {"DRAFT", PRINTQUALITY_DRAFT},
+    {"FAST", PRINTQUALITY_DRAFT},
+    {"Fast", PRINTQUALITY_DRAFT},
+    {"Draft", PRINTQUALITY_DRAFT},
+    {"draft", PRINTQUALITY_DRAFT},
+    {"fast", PRINTQUALITY_DRAFT},
+    {"NORMAL", PRINTQUALITY_NORMAL},
+    {"Normal", PRINTQUALITY_NORMAL},
+    {"normal", PRINTQUALITY_NORMAL},
+    {"HIGH", PRINTQUALITY_HIGH},
+    {"High", PRINTQUALITY_HIGH},
+    {"high", PRINTQUALITY_HIGH},
+    {"AUTOSELECT", PRINTQUALITY_AUTOSELECT},
+    {"AutoSelect", PRINTQUALITY_AUTOSELECT},
+    {"autoselect", PRINTQUALITY_AUTOSELECT},
+    {"Autoselect", PRINTQUALITY_AUTOSELECT},
+    {"MARVELOUS", PRINTQUALITY_MARVELOUS},
+    {"Marvelous", PRINTQUALITY_MARVELOUS},
+    {"marvelous", PRINTQUALITY_MARVELOUS},
+};
+const TWord kEfficiencyWords[] = {
+    {"OFF", ONOFF_OFF}, {"Off", ONOFF_OFF}, {"off", ONOFF_OFF},
+    {"ON", ONOFF_ON},   {"On", ONOFF_ON},   {"on", ONOFF_ON},
+};
+
+// A decimal number of a job ticket, stored unsigned.
+uint32_t ReadNumber(const char* text)
+{
+    return static_cast<uint32_t>(numtext::DecimalToInt32(text));
+}
+
+// The first direct child named first, else the one named second.
+CXmlElement* FindEither(const CXmlElement* parent, const char* first, const char* second)
+{
+    CXmlElement* found = parent->FindChild(first);
+    return found != nullptr ? found : parent->FindChild(second);
+}
+
+// Reads an enumerated element: absent leaves target alone and returns false;
+// present returns true, and a text that is no listed word logs message and
+// clears ok.
+template <typename TEnum, std::size_t N>
+bool ReadWord(const CXmlElement* element, const TWord (&words)[N], TEnum& target,
+              const char* function, const char* message, bool& ok)
+{
+    if (element == nullptr) {
+        return false;
+    }
+    int32_t value = 0;
+    if (FindWord(words, element->GetText(), value)) {
+        target = static_cast<TEnum>(value);
+    } else {
+        JOB_LOG_ERROR(function, "%s", message);
+        ok = false;
+    }
+    return true;
+}
+
+// Reads a number element whose empty text is a bad value: absent returns
+// false; present returns true, an empty text logs message, clears ok and
+// leaves target alone.
+bool ReadNumberElement(const CXmlElement* element, uint32_t& target, const char* function,
+                       const char* message, bool& ok)
+{
+    if (element == nullptr) {
+        return false;
+    }
+    const char* text = element->GetText();
+    if (text == nullptr) {
+        JOB_LOG_ERROR(function, "%s", message);
+        ok = false;
+    } else {
+        target = ReadNumber(text);
+    }
+    return true;
+}
+
+// The media of a standard or contone request: only "MediaTypeId", no built-in
+// tables; generic media forces the send command off.
+template <typename TMode>
+void ReadRequestMedia(const CXmlElement* printMode, TMode& request, JobStartData& data,
+                      TJobSettings& settings, const char* function, const char* sendCommandMessage,
+                      bool& printModeOk)
+{
+    const CXmlElement* media = printMode->FindChild("MediaTypeId");
+    if (media == nullptr) {
+        request.mediaTypeId.clear();
+        request.mediaTypeUniqueId.clear();
+        settings.mediaTypeName.clear();
+        settings.mediaTypeSendCommand = -1;
+        return;
+    }
+    data.mediaTypeGiven = true;
+    std::string builtinId;
+    if (media->GetAttribute("builtinUniqueId", builtinId) && !builtinId.empty()) {
+        // A custom medium: the built-in id names it, the text is its name.
+        request.mediaTypeId = builtinId;
+        media->GetText(settings.mediaTypeName);
+        data.customMediaGiven = true;
+    } else {
+        media->GetText(request.mediaTypeId);
+        request.isGenericMedia = request.mediaTypeId == kGenericMediaId;
+        settings.mediaTypeName.clear();
+    }
+    request.mediaTypeUniqueId = request.mediaTypeId;
+
+    if (request.isGenericMedia) {
+        settings.mediaTypeSendCommand = 0;
+        return;
+    }
+    char sendCommand[kAttributeRoom];
+    if (media->GetAttribute("sendCommand", sendCommand, sizeof sendCommand)) {
+        data.sendCommandGiven = true;
+        int32_t value = 0;
+        if (FindWord(kOnOffWords, sendCommand, value)) {
+            settings.mediaTypeSendCommand = value;
+        } else {
+            JOB_LOG_ERROR(function, "%s", sendCommandMessage);
+            printModeOk = false;
+        }
+    }
+}
+
+// The printer-model name the requests are read for: the selected record's
+// once the model check has found it, the job info's before.
+const std::string& RequestModelName(const CRasterJob& job)
+{
+    const CPrinterModel* model = job.m_jobSettings.pPrinterModel;
+    return model != nullptr ? model->Name : job.m_printerModelName;
+}
+
+} // namespace
+
+int JobStartData::ParseHalftoneJobInfoXml(CXmlElement*& pPrintModeElement,
+                                          CXmlElement*& /*pElement*/, JobStartData& data,
+                                          bool& printModeOk)
+{
+    const char* const fn = kHalftoneFunction;
+    const CXmlElement* pm = pPrintModeElement;
+    CPrintModeHalftone& request = *data.pHalftoneRequest;
+    TJobSettings& settings = data.pRasterJob->m_jobSettings;
+    const int32_t* selectors = data.platformSelectors;
+
+    // 1. Media.
+    const CXmlElement* media = FindEither(pm, "MediaTypeId", "MediaKey");
+    if (media == nullptr) {
+        request.mediaTypeId.clear();
+        request.mediaTypeUniqueId.clear();
+        settings.mediaTypeName.clear();
+        settings.mediaTypeSendCommand = -1;
+    } else {
+        data.mediaTypeGiven = true;
+        std::string builtinId;
+        if (media->GetAttribute("builtinUniqueId", builtinId) && !builtinId.empty()) {
+            // A custom medium: the built-in id names it, the text is its name.
+            request.mediaTypeId = builtinId;
+            media->GetText(settings.mediaTypeName);
+            data.customMediaGiven = true;
+        } else {
+            media->GetText(request.mediaTypeId);
+            const std::string& text = request.mediaTypeId;
+            bool generic = request.isGenericMedia;
+            if (selectors[PLATFORM_M188] > 0) {
+                generic = !InMediaTable(kM188Media, text);
+            }
+            if (selectors[PLATFORM_M165] > 0 || selectors[PLATFORM_M161] > 0) {
+                generic = !InMediaTable(kM165M161Media, text);
+            }
+            if (text == kGenericMediaId) {
+                generic = true;
+            } else if (selectors[PLATFORM_M188] < 0 && selectors[PLATFORM_M165] < 0 &&
+                       selectors[PLATFORM_M161] < 0) {
+                generic = false;
+            }
+            request.isGenericMedia = generic;
+            settings.mediaTypeName.clear();
+        }
+        request.mediaTypeUniqueId = request.mediaTypeId;
+
+        // Read for generic media too: the halftone request does not force the
+        // command off.
+        char sendCommand[kAttributeRoom];
+        if (media->GetAttribute("sendCommand", sendCommand, sizeof sendCommand)) {
+            data.sendCommandGiven = true;
+            int32_t value = 0;
+            if (FindWord(kOnOffWords, sendCommand, value)) {
+                settings.mediaTypeSendCommand = value;
+            } else {
+                JOB_LOG_ERROR(fn, "Bad media type send command value in halftone print mode");
+                printModeOk = false;
+            }
+        }
+    }
+
+    // 2. Passes.
+    if (!ReadNumberElement(FindEither(pm, "PassesNumber", "Passes"), request.passesNumber, fn,
+                           "Bad PassesNumber in halftone print mode", printModeOk)) {
+        if (data.galvorJob) {
+            request.passesNumber = 0;
+        } else {
+            JOB_LOG_ERROR(fn, "PassesNumber not provided in halftone print mode");
+            printModeOk = false;
+        }
+    }
+
+    // 3. Direction.
+    if (!ReadWord(pm->FindChild("Direction"), kDirectionWords, request.direction, fn,
+                  "Bad direction value in halftone print mode", printModeOk)) {
+        if (data.galvorJob) {
+            request.direction = DIRECTION_UNSET;
+        } else {
+            JOB_LOG_ERROR(fn, "Direction not provided in halftone print mode");
+            printModeOk = false;
+        }
+    }
+
+    // 4. to 6. Extra passes, gloss enhancer, econo mode.
+    if (ReadWord(pm->FindChild("ExtraPasses"), kOnOffWords, request.extraPasses, fn,
+                 "Bad extra passes value in halftone print mode", printModeOk)) {
+        data.extraPassesGiven = true;
+    } else {
+        request.extraPasses = ONOFF_UNSET;
+    }
+    if (ReadWord(pm->FindChild("GlossEnhancer"), kHalftoneGlossWords, request.glossEnhancer, fn,
+                 "Bad gloss enhancer value in halftone print mode", printModeOk)) {
+        data.glossEnhancerGiven = true;
+    } else {
+        request.glossEnhancer = GLOSS_UNSET;
+    }
+    if (ReadWord(pm->FindChild("EconoMode"), kOnOffWords, request.econoMode, fn,
+                 "Bad econo mode value in halftone print mode", printModeOk)) {
+        data.econoModeGiven = true;
+    } else {
+        const bool r8x = selectors[PLATFORM_R81] >= 0 || selectors[PLATFORM_R82] >= 0;
+        request.econoMode = r8x ? ONOFF_OFF : ONOFF_UNSET;
+    }
+
+    // 7. Extended print mode, also given as an inner PrintMode.
+    if (const CXmlElement* extended = FindEither(pm, "ExtendedPM", "PrintMode")) {
+        data.extendedPMGiven = true;
+        extended->GetText(request.extendedPM);
+    } else {
+        request.extendedPM.clear();
+    }
+
+    // 8. Ink level: a bad text stores "none".
+    if (const CXmlElement* inkLevel = pm->FindChild("InkLevel")) {
+        data.inkLevelGiven = true;
+        int32_t value = 0;
+        if (FindWord(kInkLevelWords, inkLevel->GetText(), value)) {
+            request.InkLevel = static_cast<TInkLevel>(value);
+        } else {
+            request.InkLevel = INKLEVEL_NONE;
+            JOB_LOG_ERROR(fn, "Bad ink level in halftone print mode");
+            printModeOk = false;
+        }
+    } else {
+        request.InkLevel = INKLEVEL_NONE;
+    }
+
+    // 9., 10. Bits per pixel and speed, as texts.
+    if (const CXmlElement* bpp = pm->FindChild("Bpp")) {
+        data.bppGiven = true;
+        bpp->GetText(request.Bpp);
+    } else {
+        request.Bpp.clear();
+    }
+    if (const CXmlElement* speed = pm->FindChild("Speed")) {
+        speed->GetText(request.speed);
+    } else {
+        request.speed.clear();
+    }
+
+    // 11., 12. Resolutions.
+    if (!ReadNumberElement(pm->FindChild("VertResolution"), request.VertResolution, fn,
+                           "Bad Vertical Resolution in halftone print mode", printModeOk)) {
+        request.VertResolution = 1;
+    }
+    if (!ReadNumberElement(FindEither(pm, "PrinterResolution", "HorizResolution"),
+                           request.printerResolution, fn,
+                           "Bad PrinterResolution in halftone print mode", printModeOk)) {
+        JOB_LOG_ERROR(fn, "PrinterResolution not provided in halftone print mode");
+        printModeOk = false;
+    }
+
+    // 13., 14. Inks: required for a press job, where their absence fails the
+    // model check rather than the print mode.
+    if (const CXmlElement* whiteInk = pm->FindChild("WhiteInk")) {
+        whiteInk->GetText(settings.inkSettings.WhiteInk);
+    } else if (data.galvorJob) {
+        JOB_LOG_ERROR(fn, "WhiteInk Tag is not provided");
+        data.statusOk = false;
+    }
+    if (const CXmlElement* inkSet = pm->FindChild("InkSet")) {
+        inkSet->GetText(settings.inkSettings.InkSet);
+        request.inkSet = settings.inkSettings.InkSet;
+    } else if (data.galvorJob) {
+        JOB_LOG_ERROR(fn, "InkSet Tag is not provided");
+        data.statusOk = false;
+    }
+    return 1;
+}
+
+int JobStartData::ParseStandardJobInfoXml(CXmlElement*& pPrintModeElement,
+                                          CXmlElement*& /*pElement*/, JobStartData& data,
+                                          bool& printModeOk)
+{
+    const char* const fn = kStandardFunction;
+    const CXmlElement* pm = pPrintModeElement;
+    CPrintModeStandard& request = *data.pStandardRequest;
+    CRasterJob& job = *data.pRasterJob;
+
+    ReadRequestMedia(pm, request, data, job.m_jobSettings, fn,
+                     "Bad media type send command value in standard print mode", printModeOk);
+
+    if (const CXmlElement* quality = pm->FindChild("Quality")) {
+        quality->GetText(request.qualityId);
+    } else if (IsEntryLevelModel(RequestModelName(job))) {
+        request.qualityId = "Normal_Graphics";
+    } else {
+        JOB_LOG_ERROR(fn, "Quality not provided in standard print mode");
+        printModeOk = false;
+    }
+
+    if (ReadWord(pm->FindChild("ExtraPasses"), kOnOffWords, request.extraPasses, fn,
+                 "Bad extra passes value in standard print mode", printModeOk)) {
+        data.extraPassesGiven = true;
+    } else {
+        request.extraPasses = ONOFF_UNSET;
+    }
+    if (ReadWord(pm->FindChild("GlossEnhancer"), kStandardGlossWords, request.glossEnhancer, fn,
+                 "Bad gloss enhancer value in standard print mode", printModeOk)) {
+        data.glossEnhancerGiven = true;
+    } else {
+        request.glossEnhancer = GLOSS_UNSET;
+    }
+    if (ReadWord(pm->FindChild("EconoMode"), kOnOffWords, request.econoMode, fn,
+                 "Bad econo mode value in standard print mode", printModeOk)) {
+        data.econoModeGiven = true;
+    } else {
+        request.econoMode = ONOFF_UNSET;
+    }
+    if (const CXmlElement* extended = pm->FindChild("ExtendedPM")) {
+        data.extendedPMGiven = true;
+        extended->GetText(request.extendedPM);
+    } else {
+        request.extendedPM.clear();
+    }
+    return 1;
+}
+
+int JobStartData::ParseContoneJobInfoXml(CXmlElement*& pPrintModeElement,
+                                         CXmlElement*& /*pElement*/, JobStartData& data,
+                                         bool& printModeOk)
+{
+    const char* const fn = kContoneFunction;
+    const CXmlElement* pm = pPrintModeElement;
+    CPrintModeContone& request = *data.pContoneRequest;
+    CRasterJob& job = *data.pRasterJob;
+
+    ReadRequestMedia(pm, request, data, job.m_jobSettings, fn,
+                     "Bad media type send command value in contone print mode", printModeOk);
+
+    const bool ondara = job.m_matchContext.ondaraGroupAJob || job.m_matchContext.ondaraGroupBJob;
+    if (!ondara) {
+        if (const CXmlElement* bpp = pm->FindChild("Bpp")) {
+            data.bppGiven = true;
+            bpp->GetText(request.Bpp);
+        } else {
+            JOB_LOG_ERROR(fn, "BPP not provided in contone print mode");
+            printModeOk = false;
+        }
+        if (!ReadWord(FindEither(pm, "Color", "color"), kColorWords, request.color, fn,
+                      "Bad color value in contone print mode", printModeOk)) {
+            JOB_LOG_ERROR(fn, "Color not provided in contone print mode");
+            printModeOk = false;
+        }
+        if (!ReadWord(pm->FindChild("Direction"), kDirectionWords, request.direction, fn,
+                      "Bad direction value in contone print mode", printModeOk)) {
+            JOB_LOG_ERROR(fn, "Direction not provided in contone print mode");
+            printModeOk = false;
+        }
+        if (!ReadNumberElement(FindEither(pm, "PrinterResolution", "HorizResolution"),
+                               request.printerResolution, fn,
+                               "Bad PrinterResolution in contone print mode", printModeOk)) {
+            JOB_LOG_ERROR(fn, "PrinterResolution not provided in contone print mode");
+            printModeOk = false;
+        }
+        if (!ReadWord(FindEither(pm, "PrintQuality", "printQuality"), kPrintQualityWords,
+                      request.printQuality, fn, "Bad Print Quality value in contone print mode",
+                      printModeOk)) {
+            JOB_LOG_ERROR(fn, "Print Quality not provided in contone print mode");
+            printModeOk = false;
+        }
+        if (const CXmlElement* speed = FindEither(pm, "Speed", "speed")) {
+            speed->GetText(request.speed);
+        } else {
+            JOB_LOG_ERROR(fn, "Speed not provided in contone print mode");
+            printModeOk = false;
+        }
+        if (!ReadNumberElement(pm->FindChild("VertResolution"), request.VertResolution, fn,
+                               "Bad Vertical Resolution in contone print mode", printModeOk)) {
+            JOB_LOG_ERROR(fn, "VerticalResolution not provided in contone print mode");
+            printModeOk = false;
+        }
+        if (ReadWord(pm->FindChild("EconoMode"), kOnOffWords, request.econoMode, fn,
+                     "Bad econo mode value in Contone print mode", printModeOk)) {
+            data.econoModeGiven = true;
+        } else {
+            request.econoMode = ONOFF_UNSET;
+        }
+    } else {
+        // The Ondara printers choose a contone mode by efficiency mode, ink
+        // density and passes; the common fields keep their values.
+        if (!ReadWord(pm->FindChild("EfficiencyMode"), kEfficiencyWords, request.EfficiencyMode, fn,
+                      "Bad Efficiency Mode value in contone print mode", printModeOk)) {
+            JOB_LOG_ERROR(fn, "Efficiency Mode not provided in contone print mode");
+            printModeOk = false;
+        }
+        if (const CXmlElement* inkDensity = pm->FindChild("InkDensity")) {
+            inkDensity->GetText(request.InkDensity);
+        } else {
+            JOB_LOG_ERROR(fn, "Ink Density not provided in contone print mode");
+            printModeOk = false;
+        }
+    }
+
+    if (!ReadNumberElement(pm->FindChild("PassesNumber"), request.passesNumber, fn,
+                           "Bad PassesNumber in Contone print mode", printModeOk) &&
+        !ReadNumberElement(pm->FindChild("Passes"), request.passesNumber, fn,
+                           "Bad Passes in Contone print mode", printModeOk)) {
+        JOB_LOG_ERROR(fn, "Passes Number not provide in Contone print mode");
+        printModeOk = false;
+    }
+    return 1;
+}

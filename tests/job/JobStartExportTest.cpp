@@ -1,0 +1,232 @@
+// Job starts through the exports, as a host makes them: what reaches the host,
+// the raw dump file, the database left as it was by generic media, and jobs
+// started and ended on two threads while the configuration folder changes.
+#include "tests/main/ExportTestSupport.h"
+
+#include "common/LibraryData.h"
+#include "config/IConfigInfo.h"
+#include "job/RasterJob.h"
+#include "main/JobInfo.h"
+#include "vantrix.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What one host's callback received. Each thread has its own.
+struct THost
+{
+    std::string bytes;
+    int dataCalls = 0;
+    int endCalls = 0;
+
+    static int32_t Callback(const uint8_t* data, uint32_t size, void* userData)
+    {
+        THost& host = *static_cast<THost*>(userData);
+        if (data == nullptr) {
+            ++host.endCalls;
+        } else {
+            ++host.dataCalls;
+            host.bytes.append(reinterpret_cast<const char*>(data), size);
+        }
+        return 1;
+    }
+};
+
+std::string CallbackElement(const THost& host)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "<PrinterDataProcCallback address=\"%p\" userData=\"%p\"/>",
+                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host));
+    return text;
+}
+
+// A printer with generic-media support and one halftone mode, besides the
+// standard mode of the simple printer.
+testconfig::TPrinter GenericMediaPrinter()
+{
+    testconfig::TPrinter p = testconfig::SimplePrinter("KT Ilvex G1");
+    p.capabilities = {"HasGenericMediaSupport", "HasBpp"};
+    p.printModes.push_back(testconfig::PrintMode(
+        "Halftone",
+        "mediaTypeId=\"Vinyl\" mediaTypeUniqueId=\"2100\" passesNumber=\"8\" Bpp=\"1\" "
+        "InkLevel=\"\" VertResolution=\"600\" direction=\"Bidir\" extraPasses=\"\" "
+        "glossEnhancer=\"\" econoMode=\"\" extendedPM=\"\" speed=\"\" inkSet=\"\" "
+        "printerResolution=\"600\"",
+        "1"));
+    return p;
+}
+
+std::string StandardJobInfo(const THost& host)
+{
+    return "<JobInfo><PrinterModel>KT Ilvex G1</PrinterModel><JobTitle>Plan</JobTitle>" +
+           CallbackElement(host) +
+           "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
+           "</PrintMode></JobInfo>";
+}
+
+std::string GenericMediaJobInfo(const THost& host, const std::string& mediaId)
+{
+    return "<JobInfo><PrinterModel>KT Ilvex G1</PrinterModel>" + CallbackElement(host) +
+           "<PrintMode type=\"Halftone\"><MediaTypeId>" + mediaId +
+           "</MediaTypeId><PassesNumber>8</PassesNumber><Direction>Bidir</Direction>"
+           "<Bpp>1</Bpp><VertResolution>600</VertResolution>"
+           "<PrinterResolution>600</PrinterResolution></PrintMode></JobInfo>";
+}
+
+// The job behind a handle.
+const CRasterJob& JobOf(void* hJob)
+{
+    return dynamic_cast<const CRasterJob&>(*static_cast<CJobInfo*>(hJob)->pRasterJob);
+}
+
+class JobStartExportTest : public ExportTest
+{
+public:
+    JobStartExportTest() { UseConfiguration({GenericMediaPrinter()}); }
+
+    std::string PrinterInfoDocument()
+    {
+        std::vector<char> xml(VANTRIX_PRINTER_INFO_XML_ROOM);
+        uint32_t length = static_cast<uint32_t>(xml.size());
+        EXPECT_EQ(VANTRIX_QueryPrinterInfoXML("KT Ilvex G1", xml.data(), &length, nullptr), 0);
+        return std::string(xml.data(), length);
+    }
+
+    std::vector<std::string> FilesMatching(const std::string& pattern) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (std::regex_match(name, std::regex(pattern))) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+};
+
+TEST_F(JobStartExportTest, AGoodStartSendsNothingAndNeedsNoDumpFile)
+{
+    THost host;
+    void* hJob = nullptr;
+    ASSERT_EQ(VANTRIX_JobStart(&hJob, StandardJobInfo(host).c_str()), 0);
+    EXPECT_EQ(host.dataCalls, 0);
+    EXPECT_EQ(host.endCalls, 0);
+    EXPECT_EQ(JobOf(hJob).m_pDumpFile, nullptr);
+    EXPECT_EQ(JobOf(hJob).m_jobSettings.jobName, "Plan");
+    EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart", "resCode=0"));
+    {
+        // Registered with the database it runs on, the one its model came from.
+        platform::CriticalSectionLock lock(libraryData.m_cs);
+        const auto entry = libraryData.m_JobMemoryMap.find(&JobOf(hJob));
+        ASSERT_NE(entry, libraryData.m_JobMemoryMap.end());
+        EXPECT_EQ(entry->second.pConfigInfo, JobOf(hJob).m_pConfigInfo);
+        EXPECT_EQ(entry->second.pConfigInfo, libraryData.m_pConfigInfo);
+        EXPECT_EQ(&JobOf(hJob).m_pConfigInfo->m_printerModels.front(),
+                  JobOf(hJob).m_jobSettings.pPrinterModel);
+    }
+
+    EXPECT_EQ(VANTRIX_JobEnd(hJob), 0);
+    EXPECT_EQ(host.endCalls, 1);
+    EXPECT_TRUE(FilesMatching("raw.*").empty());
+}
+
+TEST_F(JobStartExportTest, TheLoggingConfigurationNamesTheDumpFile)
+{
+    testsupport::WriteFile(m_folder.File("vantorix.lcf"),
+                           "<Logging><LogFileName>" + LogFile() +
+                               "</LogFileName><LogLevel>Verbose</LogLevel><LogOutputFileName>" +
+                               m_folder.File("raw.prn") + "</LogOutputFileName></Logging>");
+    Configure(); // -9 without an encoded file; the folder is set all the same
+
+    THost host;
+    void* hJob = nullptr;
+    ASSERT_EQ(VANTRIX_JobStart(&hJob, StandardJobInfo(host).c_str()), 0);
+    EXPECT_NE(JobOf(hJob).m_pDumpFile, nullptr);
+    const std::vector<std::string> names = FilesMatching("raw_[0-9]{14}\\.prn");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(VANTRIX_JobEnd(hJob), 0);
+    // The dump file holds a copy of every byte the host received.
+    EXPECT_FALSE(host.bytes.empty());
+    EXPECT_EQ(testsupport::ReadFile(m_folder.File(names[0])), host.bytes);
+}
+
+TEST_F(JobStartExportTest, AGenericMediaJobLeavesThePrinterInfoAsItWas)
+{
+    const std::string before = PrinterInfoDocument();
+    ASSERT_NE(before.find("Vinyl"), std::string::npos);
+
+    THost host;
+    void* hJob = nullptr;
+    ASSERT_EQ(VANTRIX_JobStart(&hJob, GenericMediaJobInfo(host, "77001").c_str()), 0);
+    EXPECT_TRUE(JobOf(hJob).m_jobSettings.genericMediaApplied);
+    EXPECT_EQ(JobOf(hJob).m_jobSettings.pPrintMode->mediaTypeId, "77001");
+    EXPECT_EQ(PrinterInfoDocument(), before);
+    EXPECT_EQ(VANTRIX_JobEnd(hJob), 0);
+    EXPECT_EQ(PrinterInfoDocument(), before);
+}
+
+// Two threads start and end generic-media jobs of their own media on one
+// database; halfway the folder is set again, which replaces the database while
+// jobs still hold the old one.
+TEST_F(JobStartExportTest, TwoThreadsStartAndEndJobsWhileTheFolderChanges)
+{
+    const std::string before = PrinterInfoDocument();
+    constexpr int kJobs = 40;
+    std::atomic<int> done[2] = {{0}, {0}};
+    std::atomic<int> failures{0};
+    std::atomic<bool> folderChanged{false};
+
+    auto worker = [&](int index, const std::string& mediaId) {
+        THost host;
+        const std::string jobInfo = GenericMediaJobInfo(host, mediaId);
+        for (int i = 0; i < kJobs; ++i) {
+            if (i == kJobs / 2) {
+                // Wait for the change, so that it falls between the jobs.
+                while (!folderChanged) {
+                    std::this_thread::yield();
+                }
+            }
+            void* hJob = nullptr;
+            if (VANTRIX_JobStart(&hJob, jobInfo.c_str()) != 0) {
+                ++failures;
+            } else {
+                // Another job's start must not change this job's media.
+                std::this_thread::yield();
+                if (JobOf(hJob).m_jobSettings.pPrintMode->mediaTypeId != mediaId) {
+                    ++failures;
+                }
+                if (VANTRIX_JobEnd(hJob) != 0) {
+                    ++failures;
+                }
+            }
+            ++done[index];
+        }
+    };
+    std::thread a(worker, 0, "1111");
+    std::thread b(worker, 1, "2222");
+    while (done[0] < kJobs / 4 || done[1] < kJobs / 4) {
+        std::this_thread::yield();
+    }
+    Configure();
+    folderChanged = true;
+    a.join();
+    b.join();
+
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(done[0] + done[1], 2 * kJobs);
+    EXPECT_EQ(PrinterInfoDocument(), before);
+    platform::CriticalSectionLock lock(libraryData.m_cs);
+    EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
+}
+
+} // namespace
