@@ -280,6 +280,63 @@ VANTRIX_API VANTRIX_RESULTCODE
 VANTRIX_ConfigureRasterFileDataFolderPath(const char* pRasterFileDataFolderPath);
 
 /* ------------------------------------------------------------------------- */
+/* Media-settings reconfiguration                                            */
+/* ------------------------------------------------------------------------- */
+
+/* The print modes that a contone-and-halftone reconfiguration rewrites. */
+typedef uint32_t VANTRIX_RECONFIGUREMODE;
+
+enum VANTRIX_RECONFIGUREMODE_VALUES
+{
+    VANTRIX_RECONFIGUREMODE_CONTONE = 0,
+    VANTRIX_RECONFIGUREMODE_HALFTONE = 1,
+    VANTRIX_RECONFIGUREMODE_CONTONE_AND_HALFTONE = 2
+};
+
+/*
+ * Rewrites the print modes of one printer model (name or alias, any case) in
+ * "vantorix.dat" of the configuration folder from the model's media
+ * information, an XML file (ByFile) or length bytes of XML text (ByBuffer), and
+ * keeps the file as it was in "vantorix_backup.dat". The model needs the
+ * HasMediaFlexibilityCapacity capability (-38 otherwise). The next
+ * library-level call reads the rewritten file; a job already running keeps
+ * the print modes it started with. While the folder holds "vantorix.xml", that
+ * file is what the library loads, and the rewrite changes nothing it serves.
+ * Results besides 0: -2 bad arguments, -4 unknown model, -36 and -37 media
+ * information that is no XML or empty, -1 a model without a media reader, the
+ * readers' codes, -9 no readable "vantorix.dat" or no place in it for the
+ * model's print modes, -36 a file that does not decode or a result that would
+ * not load, -3 a file that cannot be written. On every failure "vantorix.dat"
+ * and the loaded configuration stay as they were; only a failure to write
+ * "vantorix.dat" comes after the backup, which then holds a copy of it.
+ */
+VANTRIX_API VANTRIX_RESULTCODE
+VANTRIX_ReconfigureMediaSettingsByFile(const char* pPrinterModel, const char* pStrMediaSettingFile);
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_ReconfigureMediaSettingsByBuffer(
+    const char* pPrinterModel, const char* pStrMediaSettingBuffer, uint32_t length);
+
+/*
+ * The same for the contone print modes, the halftone ones or both, as
+ * eReconfigureMode selects, of a model of the Ilvex platform group (-1 for
+ * another model). Modes 0 and 2 also need the HasContoneMediaFlexibility
+ * capability (-41 otherwise); a mode above 2 is -2.
+ */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_ReconfigureContoneAndHalftoneMediaSettingsByFile(
+    const char* pPrinterModel, const char* pStrMediaSettingFile,
+    VANTRIX_RECONFIGUREMODE eReconfigureMode);
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_ReconfigureContoneAndHalftoneMediaSettingsByBuffer(
+    const char* pPrinterModel, const char* pStrMediaSettingBuffer, uint32_t length,
+    VANTRIX_RECONFIGUREMODE eReconfigureMode);
+
+/*
+ * Undoes the last reconfiguration: "vantorix_backup.dat" takes the place of
+ * "vantorix.dat" in one step, and the library reads the restored file. -9,
+ * with both files as they were, when either is missing or the backup cannot
+ * take the place of the file.
+ */
+VANTRIX_API VANTRIX_RESULTCODE VANTRIX_ReplaceConfigurationFile(void);
+
+/* ------------------------------------------------------------------------- */
 /* Job exports                                                               */
 /* ------------------------------------------------------------------------- */
 
@@ -318,7 +375,18 @@ VANTRIX_API VANTRIX_RESULTCODE VANTRIX_RasterStart(void* hJob, const char* pRast
                                                    uint32_t offY, uint32_t srcX, uint32_t srcY,
                                                    uint32_t dstX, uint32_t dstY);
 
-/* One row of the block: the bytes of every transmitted plane in turn. */
+/*
+ * One row of the block: the bytes of every transmitted plane of the block's
+ * raster format in turn, each plane starting on a byte boundary. Plane n takes
+ * (w * bits + 8 * alignment - 1) / 8 bytes (integer division), where w is
+ * srcX * the plane's horizontal resolution / the smallest horizontal
+ * resolution among the format's planes, bits the plane's bits per pixel and
+ * alignment the format's "alignment" value; the row is the sum of the plane
+ * sizes (at most 4294967295 bytes: RasterStart refuses larger blocks). The
+ * library reads exactly these bytes of pRowData and nothing beyond them, and
+ * uses the pointer only during the call. Once the block has received srcY rows
+ * (srcY not 0), further rows are counted but not printed.
+ */
 VANTRIX_API VANTRIX_RESULTCODE VANTRIX_RasterRow(void* hJob, const uint8_t* pRowData);
 
 /* Ends the raster block. */

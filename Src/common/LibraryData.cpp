@@ -192,24 +192,31 @@ VANTRIX_RESULTCODE CLibraryData::Initialize()
 
 void CLibraryData::InvalidateDatabase(const char* function)
 {
+    static const TInvalidationLog kFolderLog = {
+        ktlog::level_error, "size of m_JobMemoryMap = %d", "Found a JobUUID having IMDB PTR = %p",
+        "NoOfSamePtrs = (%d).", "NoOfSamePtrs = (%d). Deallocating present IMDB pointer"};
+    InvalidateDatabase(function, kFolderLog);
+}
+
+void CLibraryData::InvalidateDatabase(const char* function, const TInvalidationLog& log)
+{
     if (!m_bInitialised) {
         return;
     }
     m_bInitialised = false;
-    KTLOG(m_pLogger, ktlog::level_error, function, "size of m_JobMemoryMap = %d",
-          static_cast<int>(m_JobMemoryMap.size()));
+    KTLOG(m_pLogger, log.level, function, log.mapSize, static_cast<int>(m_JobMemoryMap.size()));
+    // One entry per registered job, so every running job on this database counts.
     int sharing = 0;
     for (const auto& entry : m_JobMemoryMap) {
         if (entry.second.pConfigInfo == m_pConfigInfo) {
-            KTLOG(m_pLogger, ktlog::level_error, function, "Found a JobUUID having IMDB PTR = %p",
+            KTLOG(m_pLogger, log.level, function, log.found,
                   static_cast<void*>(entry.second.pConfigInfo));
             ++sharing;
         }
     }
-    KTLOG(m_pLogger, ktlog::level_error, function, "NoOfSamePtrs = (%d).", sharing);
+    KTLOG(m_pLogger, log.level, function, log.count, sharing);
     if (sharing == 0) {
-        KTLOG(m_pLogger, ktlog::level_error, function,
-              "NoOfSamePtrs = (%d). Deallocating present IMDB pointer", sharing);
+        KTLOG(m_pLogger, log.level, function, log.freeing, sharing);
         delete m_pConfigInfo;
         m_pConfigInfo = nullptr;
     }

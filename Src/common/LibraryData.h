@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "vantrix.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -25,6 +26,16 @@ struct TJobMemoryEntry
 // Each registered job to its entry. The key is the job object itself, so jobs
 // that share a JobUUID (or have none) each keep their database alive.
 using TJobMemoryMap = std::map<const IRasterJob*, TJobMemoryEntry>;
+
+// The lines that an invalidation of the database logs, and their level.
+struct TInvalidationLog
+{
+    std::uint32_t level; // a ktlog level
+    const char* mapSize; // "%d": the entries of the job memory map
+    const char* found;   // "%p": the database, once for each entry that holds it
+    const char* count;   // "%d": the number of those entries
+    const char* freeing; // "%d": the same number, when the database is deleted
+};
 
 class CLibraryData
 {
@@ -46,6 +57,8 @@ public:
     // held; does nothing when the library is not initialised. Logs its lines at
     // level Error under the given function name.
     void InvalidateDatabase(const char* function);
+    // The same with other lines.
+    void InvalidateDatabase(const char* function, const TInvalidationLog& log);
 
     // True when an entry of the job memory map refers to the database.
     bool IsUsedByJob(const IConfigInfo* pConfigInfo) const;

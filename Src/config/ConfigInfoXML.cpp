@@ -10,6 +10,8 @@
 
 #include "config/ConfigLog.h"
 #include "config/OndaraPlatform.h"
+#include "config/RasterFormatXml.h"
+#include "platform/platform.h"
 #include "xml/XmlDocument.h"
 
 namespace {
@@ -373,7 +375,6 @@ private:
                         CPrinterModel& model, TRasterLang& lang);
     bool ReadSwitches(CXmlElement* switchers, TRasterLang& lang);
     bool ReadRasterFormat(CXmlElement* rasterFormat, TRasterLang& lang);
-    bool BuildPlanes(CXmlElementList* planes, bool planeMajor, TRasterFormat& format);
 
     IConfigInfo& m_config;
 };
@@ -871,74 +872,7 @@ bool CConfigReader::ReadRasterFormat(CXmlElement* rasterFormat, TRasterLang& lan
     }
     const auto planeMajor = lang.switches.find(kPlaneMajorSwitch);
     const bool planeMajorValue = planeMajor != lang.switches.end() && planeMajor->second.GetBool();
-    return BuildPlanes(planes, planeMajorValue, format) && format.IsValid();
-}
-
-bool CConfigReader::BuildPlanes(CXmlElementList* planes, bool planeMajor, TRasterFormat& format)
-{
-    const unsigned count = planes->GetCount();
-    const bool planar = count >= 2;
-    format.multiPlane = planar ? 1 : 0;
-    const int kNone = -1;
-    int previousLetter = kNone;
-    for (unsigned k = 0; k < count; ++k) {
-        CXmlElement* plane = nullptr;
-        for (unsigned i = 0; i < count && plane == nullptr; ++i) {
-            CXmlElement* candidate = planes->GetAt(i);
-            unsigned order = 0;
-            if (candidate == nullptr || !candidate->GetAttributeUInt32("order", &order)) {
-                return false;
-            }
-            if (order == k) {
-                plane = candidate;
-            }
-        }
-        if (plane == nullptr) {
-            return false;
-        }
-        unsigned hres = 0, vres = 0;
-        TWordValue layout;
-        if (!plane->GetAttributeUInt32("hres", &hres) ||
-            !plane->GetAttributeUInt32("vres", &vres) || !ReadWord(plane, "layout", layout)) {
-            return false;
-        }
-        int previousInLayout = kNone;
-        for (const char* p = layout.text; *p != '\0'; ++p) {
-            const int letter = static_cast<unsigned char>(*p);
-            if (letter != previousLetter) {
-                if (letter != 'X') {
-                    for (const TRasterPlane& component : format.planes) {
-                        if (static_cast<unsigned char>(component.letter) == letter) {
-                            return false;
-                        }
-                    }
-                }
-                TRasterPlane component{};
-                component.letter = *p;
-                component.bits = 0;
-                component.bitSplit = planar && planeMajor ? 1 : 0;
-                component.hres = hres;
-                component.vres = vres;
-                format.planes.push_back(component);
-            } else {
-                TRasterPlane& component = format.planes.back();
-                if (planar) {
-                    component.bitSplit = letter == previousInLayout ? 0 : 1;
-                }
-                if (component.hres != hres || component.vres != vres) {
-                    return false;
-                }
-            }
-            format.planes.back().bits += 1;
-            previousLetter = letter;
-            previousInLayout = letter;
-        }
-    }
-    if (count == 1 && format.planes.size() == 1 && format.planes[0].letter != 'I') {
-        format.multiPlane = 1;
-        format.planes[0].bitSplit = format.planes[0].bits == 1 ? 1 : 0;
-    }
-    return true;
+    return BuildRasterFormatPlanes(*planes, planeMajorValue, format) && format.IsValid();
 }
 
 bool EqualNames(const std::string& a, const std::string& b, bool caseSensitive)
@@ -997,36 +931,20 @@ CPrinterModel* IConfigInfo::FindPrinterModel(const std::string& name, bool caseS
 bool CConfigInfoXML::ReadWholeFile(const std::string& path, const char* function,
                                    std::vector<char>& buffer)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    switch (platform::ReadWholeFile(path, buffer)) {
+    case platform::READ_FILE_OK:
+        return true;
+    case platform::READ_FILE_NOT_AVAILABLE:
         CONFIG_LOG_INFO(function, "File %s not available", path.c_str());
         return false;
-    }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        size = std::ftell(file);
-    }
-    if (size < 0 || static_cast<unsigned long long>(size) > UINT32_MAX ||
-        std::fseek(file, 0, SEEK_SET) != 0) {
-        CONFIG_LOG_ERROR(function, "Unable to read bytes");
-        std::fclose(file);
-        return false;
-    }
-    try {
-        buffer.assign(static_cast<size_t>(size), '\0');
-    } catch (const std::bad_alloc&) {
+    case platform::READ_FILE_NO_MEMORY:
         CONFIG_LOG_ERROR(function, "Unable to allocate memory for pBuff");
-        std::fclose(file);
         return false;
+    case platform::READ_FILE_UNREADABLE:
+        break;
     }
-    const size_t read = size > 0 ? std::fread(buffer.data(), 1, buffer.size(), file) : 0;
-    std::fclose(file);
-    if (size == 0 || read != buffer.size()) {
-        CONFIG_LOG_ERROR(function, "Unable to read bytes");
-        buffer.clear();
-        return false;
-    }
-    return true;
+    CONFIG_LOG_ERROR(function, "Unable to read bytes");
+    return false;
 }
 
 bool CConfigInfoXML::ReadFromFile(const std::string& path)

@@ -32,17 +32,6 @@ VANTRIX_RESULTCODE BadCallSequence(const char* function)
 
 } // namespace
 
-VANTRIX_RESULTCODE IRasterJobStandIn::PageStart(CRasterJob&, const char*)
-{
-    return VANTRIX_RESULTCODE_SUCCESS;
-}
-
-VANTRIX_RESULTCODE IRasterJobStandIn::RasterStart(CRasterJob&, const char*, const char*,
-                                                  TRasterInfo&)
-{
-    return VANTRIX_RESULTCODE_SUCCESS;
-}
-
 void SetRasterJobStandIn(IRasterJobStandIn* standIn)
 {
     rasterJobStandIn = standIn;
@@ -235,97 +224,6 @@ VANTRIX_RESULTCODE CRasterJob::JobStart(const char* pJobInfoXML)
         ReleaseResources();
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
-}
-
-VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
-{
-    // A refused call counts as a page too.
-    ++m_jobSettings.pageNumber;
-    if (m_state != RASTERJOB_STATE_IN_JOB) {
-        return BadCallSequence("CRasterJob::PageStart");
-    }
-    m_rasterJobData.ResetCounters();
-    // The page info and the page configuration.
-    if (IRasterJobStandIn* const standIn = GetRasterJobStandIn()) {
-        const VANTRIX_RESULTCODE rc = standIn->PageStart(*this, pPageInfoXML);
-        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
-            return rc;
-        }
-    }
-    const IRasterLang::_IRasterLangConfig config;
-    if (!m_pRasterLang->StartPage(config)) {
-        KTLOG(Logger(), ktlog::level_error, "CRasterJob::PageStart",
-              "m_pRasterLang->StartPage failed");
-        return VANTRIX_RESULTCODE_ERROR;
-    }
-    m_state = RASTERJOB_STATE_IN_PAGE;
-    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
-                                        : VANTRIX_RESULTCODE_SUCCESS;
-}
-
-VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const char* pPaletteXML,
-                                           uint32_t offX, uint32_t offY, uint32_t srcX,
-                                           uint32_t srcY, uint32_t dstX, uint32_t dstY)
-{
-    constexpr const char* kName = "CRasterJob::RasterStart";
-    // Counted on entry, whatever the outcome, so that page end closes a block
-    // that a refused call may have left to the language.
-    ++m_rasterJobData.blockCount;
-    if (m_state != RASTERJOB_STATE_IN_PAGE) {
-        return BadCallSequence(kName);
-    }
-    if (m_rasterJobData.blockCount > 1) {
-        const VANTRIX_RESULTCODE rc = EndRasterBlock(false);
-        if (rc != VANTRIX_RESULTCODE_SUCCESS && rc != VANTRIX_RESULTCODE_JOB_CANCELLED) {
-            return rc;
-        }
-    }
-    TRasterInfo info;
-    info.srcX = srcX;
-    info.srcY = srcY;
-    info.dstX = dstX;
-    info.dstY = dstY;
-    info.offX = offX;
-    info.offY = offY;
-    info.compressionLevel = m_jobSettings.compressionControl < 0
-                                ? 0
-                                : static_cast<uint32_t>(m_jobSettings.compressionControl);
-    // The raster-format and palette documents.
-    if (IRasterJobStandIn* const standIn = GetRasterJobStandIn()) {
-        const VANTRIX_RESULTCODE rc =
-            standIn->RasterStart(*this, pRasterFormatXML, pPaletteXML, info);
-        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
-            return rc;
-        }
-    }
-    // The raster end and the row flow divide by the smallest plane resolutions.
-    if (m_rasterJobData.minHres == 0 || m_rasterJobData.minVres == 0) {
-        KTLOG(Logger(), ktlog::level_error, kName, "Raster format not supported");
-        return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
-    }
-    if (!m_pRasterLang->StartRaster(info)) {
-        KTLOG(Logger(), ktlog::level_error, kName, "m_pRasterLang->StartRaster failed");
-        return VANTRIX_RESULTCODE_ERROR;
-    }
-    m_rasterJobData.srcX = srcX;
-    m_rasterJobData.srcY = srcY;
-    m_rasterJobData.dstX = dstX;
-    m_rasterJobData.dstY = dstY;
-    m_rasterJobData.rowsInBlock = 0;
-    m_state = RASTERJOB_STATE_IN_RASTER;
-    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
-                                        : VANTRIX_RESULTCODE_SUCCESS;
-}
-
-VANTRIX_RESULTCODE CRasterJob::RasterRow(const unsigned char*)
-{
-    if (m_state != RASTERJOB_STATE_IN_RASTER) {
-        return BadCallSequence("CRasterJob::RasterRow");
-    }
-    // The row's planes do not reach the language yet; the row is counted.
-    ++m_rasterJobData.rowsInBlock;
-    return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
-                                        : VANTRIX_RESULTCODE_SUCCESS;
 }
 
 VANTRIX_RESULTCODE CRasterJob::RasterEnd()

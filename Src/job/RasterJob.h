@@ -4,15 +4,16 @@
 
 #include "job/JobSettings.h"
 #include "model/PrintMode.h"
+#include "pdls/IRasterLang.h"
 #include "vantrix_plugin.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class CDataDump;
 class IConfigInfo;
-class IRasterLang;
 
 enum TRasterJobState : uint32_t
 {
@@ -20,6 +21,17 @@ enum TRasterJobState : uint32_t
     RASTERJOB_STATE_IN_JOB = 1,
     RASTERJOB_STATE_IN_PAGE = 2,
     RASTERJOB_STATE_IN_RASTER = 3
+};
+
+// How the rows of the open raster block are cut, set when the block starts:
+// the bytes of each transmitted plane in row order and their sum, which is
+// what the host's row holds.
+struct TBlockRowLayout
+{
+    std::vector<uint32_t> planeBytes;
+    uint32_t rowBytes = 0;
+    // The language takes each row whole, in one call (the press language).
+    bool wholeRow = false;
 };
 
 class CRasterJob : public IRasterJob
@@ -58,6 +70,10 @@ public:
     void ReleaseResources();
     // Closes the language's open block; -10 when the host has refused data.
     VANTRIX_RESULTCODE EndRasterBlock(bool lastBlock);
+    // Fills the page record of the job's raster language (made for the id of
+    // the job's raster-language record) for the page being started. A record
+    // of another language's type is left as it is.
+    void FillRasterLangConfig(IRasterLang::_IRasterLangConfig* pConfig);
 
     // The first step of a job start, under one hold of the library lock:
     // initialises the library when it is not initialised (its failure is the
@@ -83,6 +99,7 @@ public:
     // The job's own print-mode match state: the Ondara group of its model and
     // whether the request asked for any media type.
     TPrintModeMatchContext m_matchContext;
+    TBlockRowLayout m_rowLayout;
     // The job has an entry in the job memory map. CleanUpJobMemory removes it;
     // the destructor does when nothing else did.
     bool m_inJobMemoryMap;

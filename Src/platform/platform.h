@@ -187,3 +187,56 @@ void* GetSharedLibrarySymbol(ModuleHandle module, const char* name);
 bool FreeSharedLibrary(ModuleHandle module);
 
 } // namespace platform
+
+// ---------------------------------------------------------------------------
+// Configuration files: reading one whole, testing for one, replacing one.
+// ---------------------------------------------------------------------------
+
+#include <vector>
+
+namespace platform {
+
+enum TReadFileResult
+{
+    READ_FILE_OK = 0,
+    READ_FILE_NOT_AVAILABLE, // the file cannot be opened for reading
+    READ_FILE_NO_MEMORY,     // no room for its bytes
+    READ_FILE_UNREADABLE     // no size, empty, 4 GiB or more, or not read whole
+};
+
+// Reads the whole file at path into bytes, which it replaces. A file whose size
+// cannot be taken (a folder among others), that is empty or holds more than
+// UINT32_MAX bytes, or that yields fewer bytes than its size is
+// READ_FILE_UNREADABLE. bytes is empty after every failure. Never blocks on a
+// named pipe.
+TReadFileResult ReadWholeFile(const std::string& path, std::vector<char>& bytes);
+
+// True when path names a regular file (symbolic links followed); false for a
+// folder, anything else that is not a regular file, and a name that does not
+// exist or cannot be examined.
+bool IsRegularFile(const std::string& path);
+
+enum TReplaceFileResult
+{
+    REPLACE_FILE_OK = 0,
+    REPLACE_FILE_NOT_CREATED, // no temporary file could be made in the folder
+    REPLACE_FILE_NOT_WRITTEN  // the bytes could not be written, synced or put in place
+};
+
+// Makes path name a file of exactly size bytes of data, so that path names the
+// old file, whole, or the new one, whole, at every moment and after a crash:
+// the bytes go to a temporary file in the folder of path, which takes the
+// permission bits of the file it replaces (a new file gets those that the
+// process's file-creation mask leaves of rw-rw-rw-), is synced to the disk and
+// renamed over path, and the folder is synced. On failure the temporary file
+// is removed and whatever path named is left as it was. A failure to sync the
+// folder once the rename has taken place is not reported. Never throws: no
+// memory for the temporary file's name is REPLACE_FILE_NOT_CREATED.
+TReplaceFileResult ReplaceFile(const std::string& path, const void* data, std::size_t size);
+
+// Renames the file from over the file to in one step (the old to is gone, from
+// now has the name to), then syncs the folder. False, with both names left as
+// they were, when the rename fails (or there is no memory to name the folder).
+bool RenameFileOver(const std::string& from, const std::string& to);
+
+} // namespace platform

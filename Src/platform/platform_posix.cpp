@@ -428,3 +428,210 @@ bool FreeSharedLibrary(ModuleHandle module)
 }
 
 } // namespace platform
+
+// ---------------------------------------------------------------------------
+// Configuration files.
+// ---------------------------------------------------------------------------
+
+#include <atomic>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+// Closes a descriptor at the end of a scope unless it has been released.
+class CDescriptor
+{
+public:
+    explicit CDescriptor(int fd) : m_fd(fd) {}
+    ~CDescriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    // Closes now; false when the close reports an error.
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0)
+{
+    for (;;) {
+        const int fd = ::open(path, flags, mode);
+        if (fd >= 0 || errno != EINTR) {
+            return fd;
+        }
+    }
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (written == 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool SyncRetrying(int fd)
+{
+    for (;;) {
+        if (::fsync(fd) == 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// The folder part of path ("." when it has none).
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder)
+{
+    CDescriptor descriptor(OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (descriptor.Get() >= 0) {
+        SyncRetrying(descriptor.Get());
+    }
+}
+
+// A name in folder beside the file name that no file has yet, created
+// exclusively; -1 when none can be made. Every name is built before its
+// open, so nothing is left behind when building one fails.
+int CreateTemporaryBeside(const std::string& folder, const std::string& name,
+                          std::string& temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + "/." + name + ".tmp" + std::to_string(::getpid()) + "." +
+                    std::to_string(counter.fetch_add(1));
+        // The mode is what a new file gets; the creation mask applies to it.
+        const int fd = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                    S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TReadFileResult ReadWholeFile(const std::string& path, std::vector<char>& bytes)
+{
+    bytes.clear();
+    CDescriptor file(OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0) {
+        return READ_FILE_NOT_AVAILABLE;
+    }
+    struct stat status;
+    if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0 ||
+        static_cast<uint64_t>(status.st_size) > UINT32_MAX) {
+        return READ_FILE_UNREADABLE;
+    }
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    try {
+        bytes.assign(size, '\0');
+    } catch (const std::bad_alloc&) {
+        return READ_FILE_NO_MEMORY;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(file.Get(), bytes.data() + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            bytes.clear();
+            return READ_FILE_UNREADABLE;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return READ_FILE_OK;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+TReplaceFileResult ReplaceFile(const std::string& path, const void* data, std::size_t size)
+{
+    std::string folder;
+    std::string temporary;
+    int fd = -1;
+    try {
+        folder = FolderOf(path);
+        const std::size_t slash = path.rfind('/');
+        fd = CreateTemporaryBeside(
+            folder, slash == std::string::npos ? path : path.substr(slash + 1), temporary);
+    } catch (const std::bad_alloc&) {
+        return REPLACE_FILE_NOT_CREATED;
+    }
+    CDescriptor file(fd);
+    if (file.Get() < 0) {
+        return REPLACE_FILE_NOT_CREATED;
+    }
+    struct stat old;
+    const bool replaced = ::stat(path.c_str(), &old) == 0;
+    const bool done = (!replaced || ::fchmod(file.Get(), old.st_mode & 07777) == 0) &&
+                      WriteAll(file.Get(), static_cast<const unsigned char*>(data), size) &&
+                      SyncRetrying(file.Get()) && file.Close() &&
+                      ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!done) {
+        file.Close();
+        ::unlink(temporary.c_str());
+        return REPLACE_FILE_NOT_WRITTEN;
+    }
+    SyncFolder(folder);
+    return REPLACE_FILE_OK;
+}
+
+bool RenameFileOver(const std::string& from, const std::string& to)
+{
+    std::string folder;
+    try {
+        folder = FolderOf(to);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+} // namespace platform

@@ -7,8 +7,8 @@
 #include "compress/RLECompressor.h"
 #include "compress/TIFFCompressor.h"
 
-#include "RowDecoders.h"
 #include "TestRows.h"
+#include "tests/support/RowDecoders.h"
 
 #include <functional>
 #include <memory>

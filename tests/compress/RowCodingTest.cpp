@@ -1,7 +1,7 @@
 #include "compress/RowCoding.h"
 
-#include "RowDecoders.h"
 #include "TestRows.h"
+#include "tests/support/RowDecoders.h"
 
 #include <gtest/gtest.h>
 

@@ -116,10 +116,10 @@ TEST_F(DefaultDatabase, EntryLevelTessarine)
     EXPECT_EQ(roll.pjlMediaSourceCommandValue, "ROLL1");
     EXPECT_EQ(r15.overspray.left, 0);
 
-    // The print mode that a job of an entry-level model gets when it names none.
+    // The print mode that a job of an R15 model gets when it names none.
     bool found = false;
     for (const CPrintModeStandard& mode : r15.standardPrintModes) {
-        if (mode.mediaTypeId == "1004" && mode.qualityId == "Normal_Graphics") {
+        if (mode.mediaTypeId == "1000" && mode.qualityId == "Normal_Graphics") {
             found = true;
             EXPECT_EQ(mode.extraPasses, ONOFF_UNSET);
             EXPECT_EQ(mode.glossEnhancer, GLOSS_UNSET);

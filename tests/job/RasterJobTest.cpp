@@ -22,7 +22,13 @@ namespace {
 
 using testsupport::CHostReceiver;
 using testsupport::CTestStandIn;
+using testsupport::PageInfo;
 using Events = std::vector<std::string>;
+
+const char* Format()
+{
+    return testsupport::RasterFormat().c_str();
+}
 
 // A database that counts its destruction.
 class CCountedDatabase : public CConfigInfoEncodedXML
@@ -62,10 +68,10 @@ protected:
             ASSERT_EQ(0, job.JobStart("<JobInfo/>"));
         }
         if (state >= RASTERJOB_STATE_IN_PAGE) {
-            ASSERT_EQ(0, job.PageStart("<PageInfo/>"));
+            ASSERT_EQ(0, job.PageStart(PageInfo()));
         }
         if (state >= RASTERJOB_STATE_IN_RASTER) {
-            ASSERT_EQ(0, job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 10, 20, 10, 20));
+            ASSERT_EQ(0, job.RasterStart(Format(), nullptr, 0, 0, 10, 20, 10, 20));
         }
         ASSERT_EQ(state, job.m_state);
     }
@@ -106,9 +112,9 @@ std::vector<TCall> JobCalls()
     const auto page = RASTERJOB_STATE_IN_PAGE;
     const auto raster = RASTERJOB_STATE_IN_RASTER;
     return {
-        {"PageStart", [](CRasterJob& j) { return j.PageStart("<PageInfo/>"); }, {job}},
+        {"PageStart", [](CRasterJob& j) { return j.PageStart(PageInfo()); }, {job}},
         {"RasterStart",
-         [](CRasterJob& j) { return j.RasterStart("<RasterFormat/>", nullptr, 0, 0, 1, 1, 1, 1); },
+         [](CRasterJob& j) { return j.RasterStart(Format(), nullptr, 0, 0, 1, 1, 1, 1); },
          {page}},
         {"RasterRow", [](CRasterJob& j) { return j.RasterRow(kRow); }, {raster}},
         {"RasterEnd", [](CRasterJob& j) { return j.RasterEnd(); }, {raster}},
@@ -166,9 +172,9 @@ TEST_F(RasterJobTest, AJobRunsThroughItsStatesAndReachesTheHost)
     ASSERT_EQ(0, job.JobStart("<JobInfo/>"));
     EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
     EXPECT_EQ(0u, job.m_jobSettings.pageNumber);
-    ASSERT_EQ(0, job.PageStart("<PageInfo/>"));
+    ASSERT_EQ(0, job.PageStart(PageInfo()));
     EXPECT_EQ(1u, job.m_jobSettings.pageNumber);
-    ASSERT_EQ(0, job.RasterStart("<RasterFormat/>", nullptr, 1, 2, 3, 4, 3, 4));
+    ASSERT_EQ(0, job.RasterStart(Format(), nullptr, 1, 2, 3, 4, 3, 4));
     EXPECT_EQ(RASTERJOB_STATE_IN_RASTER, job.m_state);
     EXPECT_EQ(0, job.RasterRow(kRow));
     EXPECT_EQ(1u, job.m_rasterJobData.rowsInBlock);
@@ -182,9 +188,10 @@ TEST_F(RasterJobTest, AJobRunsThroughItsStatesAndReachesTheHost)
     EXPECT_EQ(nullptr, job.m_pRasterLang);
     EXPECT_EQ(nullptr, job.m_pDataDump);
 
-    EXPECT_EQ((Events{"StartJob Job", "StartPage", "StartRaster 1 2 3 4 3 4 level 40", "Flush",
-                      "EndRaster(true)", "EndPage", "EndJob", "Close", "Flush", "~Lang"}),
-              m_standIn.m_events);
+    EXPECT_EQ(
+        (Events{"StartJob Job", "StartPage", "StartRaster 1 2 3 4 3 4 level 40", "SendRasterRow 0",
+                "Flush", "EndRaster(true)", "EndPage", "EndJob", "Close", "Flush", "~Lang"}),
+        m_standIn.m_events);
     EXPECT_EQ("<EOP><EOJ>", m_host.Bytes());
     EXPECT_EQ(1, m_host.m_endOfData);
 }
@@ -212,16 +219,13 @@ TEST_F(RasterJobTest, BlocksAreClosedAtEveryLaterBlockStartAndAtPageEnd)
     Drive(job, RASTERJOB_STATE_IN_PAGE);
     m_standIn.m_events.clear();
 
-    EXPECT_EQ(0, job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
+    EXPECT_EQ(0, job.RasterStart(Format(), nullptr, 0, 0, 8, 2, 8, 2));
     EXPECT_EQ(0, job.RasterEnd());
-    m_standIn.m_rasterStartResult = VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS,
               job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
-    m_standIn.m_rasterStartResult = VANTRIX_RESULTCODE_SUCCESS;
     m_standIn.m_lang->m_startRasterResult = false;
     m_capture.Clear();
-    EXPECT_EQ(VANTRIX_RESULTCODE_ERROR,
-              job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
+    EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, job.RasterStart(Format(), nullptr, 0, 0, 8, 2, 8, 2));
     EXPECT_TRUE(
         Logged(ktlog::level_error, "CRasterJob::RasterStart", "m_pRasterLang->StartRaster failed"));
     EXPECT_EQ(RASTERJOB_STATE_IN_PAGE, job.m_state);
@@ -234,10 +238,9 @@ TEST_F(RasterJobTest, BlocksAreClosedAtEveryLaterBlockStartAndAtPageEnd)
     // A page without blocks closes none; a page whose only block was refused
     // closes one.
     m_standIn.m_events.clear();
-    ASSERT_EQ(0, job.PageStart("<PageInfo/>"));
+    ASSERT_EQ(0, job.PageStart(PageInfo()));
     EXPECT_EQ(0, job.PageEnd());
-    ASSERT_EQ(0, job.PageStart("<PageInfo/>"));
-    m_standIn.m_rasterStartResult = VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    ASSERT_EQ(0, job.PageStart(PageInfo()));
     EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS,
               job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
     EXPECT_EQ(0, job.PageEnd());
@@ -251,11 +254,10 @@ TEST_F(RasterJobTest, AFailedPageStartLeavesTheJobInJob)
     CRasterJob job;
     Drive(job, RASTERJOB_STATE_IN_JOB);
     m_standIn.m_lang->m_startPageResult = false;
-    EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, job.PageStart("<PageInfo/>"));
+    EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, job.PageStart(PageInfo()));
     EXPECT_TRUE(
         Logged(ktlog::level_error, "CRasterJob::PageStart", "m_pRasterLang->StartPage failed"));
     EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
-    m_standIn.m_pageStartResult = VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, job.PageStart("<PageInfo/>"));
     EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
     EXPECT_EQ(2u, job.m_jobSettings.pageNumber);
@@ -263,18 +265,25 @@ TEST_F(RasterJobTest, AFailedPageStartLeavesTheJobInJob)
 }
 
 // The raster end and the row flow divide by the smallest plane resolutions, so
-// a block without them is refused before the language sees it.
+// a block without them is refused before the language sees it, even when the
+// configuration holds such a format and the print mode lets it through.
 TEST_F(RasterJobTest, ABlockWithoutAPlaneResolutionIsRefused)
 {
-    for (const auto& resolutions : {std::pair<uint32_t, uint32_t>{0, 300}, {300, 0}}) {
+    m_standIn.m_model.standardPrintModes.front().minRasterResolution = 0;
+    TRasterLang& lang = m_standIn.m_model.rasterLangs.front();
+    lang.rasterFormats.push_back(testsupport::GrayFormat(0, 300));
+    lang.rasterFormatIds.push_back(5);
+    lang.rasterFormats.push_back(testsupport::GrayFormat(300, 0));
+    lang.rasterFormatIds.push_back(6);
+    for (const auto& resolutions : {std::pair<unsigned, unsigned>{0, 300}, {300, 0}}) {
         CRasterJob job;
         Drive(job, RASTERJOB_STATE_IN_PAGE);
-        m_standIn.m_minHres = resolutions.first;
-        m_standIn.m_minVres = resolutions.second;
         const size_t events = m_standIn.m_events.size();
         m_capture.Clear();
+        const std::string format =
+            testsupport::GrayFormatXml(resolutions.first, resolutions.second);
         EXPECT_EQ(VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED,
-                  job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
+                  job.RasterStart(format.c_str(), nullptr, 0, 0, 8, 2, 8, 2));
         EXPECT_TRUE(
             Logged(ktlog::level_error, "CRasterJob::RasterStart", "Raster format not supported"));
         EXPECT_EQ(events, m_standIn.m_events.size());
@@ -287,7 +296,7 @@ struct TRasterEndCase
 {
     uint32_t dstY;
     uint32_t pageResolution;
-    uint32_t minVres;
+    uint32_t vres;
     uint32_t rows;
     uint32_t advance;
 };
@@ -302,14 +311,17 @@ TEST_F(RasterJobTest, RasterEndAdvancesTheCurrentRow)
         {300, 300, 600, 0, 150},
         {3000000, 2400, 1200, 0, 6000000}, // 7.2e9 before the division
     };
+    m_standIn.m_basicCaps = 0x80000; // pages of open height
     for (const TRasterEndCase& c : cases) {
         SCOPED_TRACE(c.dstY);
+        m_standIn.m_model.standardPrintModes.front().printerResolution = c.pageResolution;
         CRasterJob job;
-        Drive(job, RASTERJOB_STATE_IN_PAGE);
-        m_standIn.m_minVres = c.minVres;
-        job.m_rasterJobData.pageResolution = c.pageResolution;
+        ASSERT_EQ(0, job.JobStart("<JobInfo/>"));
+        ASSERT_EQ(0, job.PageStart(c.dstY == 0 ? "<PageInfo><Width>9600</Width></PageInfo>"
+                                               : PageInfo()));
         job.m_rasterJobData.currentY = 11;
-        ASSERT_EQ(0, job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 1, c.dstY, 1, c.dstY));
+        const std::string format = testsupport::GrayFormatXml(c.vres == 1200 ? 1200 : 300, c.vres);
+        ASSERT_EQ(0, job.RasterStart(format.c_str(), nullptr, 0, 0, 1, c.dstY, 1, c.dstY));
         for (uint32_t i = 0; i < c.rows; ++i) {
             ASSERT_EQ(0, job.RasterRow(kRow));
         }
@@ -358,9 +370,7 @@ TEST_F(RasterJobTest, AbortUnwindsFromEveryState)
 
 TEST_F(RasterJobTest, GalvorModelsGetNoAbortBytesButUnwindTheSameWay)
 {
-    CPrinterModel model;
-    model.Name = "KT Galvor 3200";
-    m_standIn.m_pPrinterModel = &model;
+    m_standIn.m_model.Name = "KT Galvor 3200";
     CRasterJob job;
     Drive(job, RASTERJOB_STATE_IN_PAGE);
     m_standIn.m_events.clear();
@@ -382,15 +392,15 @@ TEST_F(RasterJobTest, AfterAHostRefusalEveryCheckingCallAnswersCancelled)
     Drive(job, RASTERJOB_STATE_IN_JOB);
     m_host.m_refuseFrom = 0;
     EXPECT_EQ(cancelled, job.JobFlush());
-    EXPECT_EQ(cancelled, job.PageStart("<PageInfo/>"));
+    EXPECT_EQ(cancelled, job.PageStart(PageInfo()));
     EXPECT_EQ(RASTERJOB_STATE_IN_PAGE, job.m_state);
     EXPECT_EQ(0, job.EmbedPrintPreview(kRow, 3));
-    EXPECT_EQ(cancelled, job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
+    EXPECT_EQ(cancelled, job.RasterStart(Format(), nullptr, 0, 0, 8, 2, 8, 2));
     EXPECT_EQ(RASTERJOB_STATE_IN_RASTER, job.m_state);
     EXPECT_EQ(cancelled, job.RasterRow(kRow));
     EXPECT_EQ(0, job.RasterEnd());
     // A second block: the first is closed, the cancellation seen at the end.
-    EXPECT_EQ(cancelled, job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
+    EXPECT_EQ(cancelled, job.RasterStart(Format(), nullptr, 0, 0, 8, 2, 8, 2));
     EXPECT_EQ(0, job.RasterEnd());
     EXPECT_EQ(cancelled, job.PageEnd());
     EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
@@ -416,7 +426,7 @@ TEST_F(RasterJobTest, AJobRefusedAtItsStartIsStartedAndCancelled)
     CRasterJob job;
     EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, job.JobStart("<JobInfo/>"));
     EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
-    EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, job.PageStart("<PageInfo/>"));
+    EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, job.PageStart(PageInfo()));
     EXPECT_EQ(0, job.JobAbort());
 }
 
@@ -540,7 +550,7 @@ TEST_F(RasterJobTest, EveryWayOutRemovesTheEntry)
     {
         CRasterJob job;
         EXPECT_EQ(0, job.JobStart("<JobInfo/>"));
-        EXPECT_EQ(0, job.PageStart("<PageInfo/>"));
+        EXPECT_EQ(0, job.PageStart(PageInfo()));
         job.EmbedPrintPreview(kRow, 1);
         EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
     }

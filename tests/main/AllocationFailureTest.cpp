@@ -7,10 +7,13 @@
 #include "ExportTestSupport.h"
 
 #include "common/LibraryData.h"
+#include "config/ConfigInfoEncodedXML.h"
+#include "config/ConfigurationRewrite.h"
 #include "tests/support/RecordingRasterJob.h"
 #include "tests/support/ReplaceAllocator.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -175,6 +178,7 @@ TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
             "\"/></JobInfo>",
     };
     const uint8_t row[4] = {};
+    const char* const format = testsupport::RasterFormat().c_str();
     for (const std::string& jobInfo : jobInfos) {
         SCOPED_TRACE(jobInfo);
         const std::set<VANTRIX_RESULTCODE> results = FailEachAllocation([&] {
@@ -191,8 +195,9 @@ TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
                     first = r;
                 }
             };
-            keep(VANTRIX_PageStart(hJob, "<PageInfo><PrivacyPin>2</PrivacyPin></PageInfo>"));
-            keep(VANTRIX_RasterStart(hJob, "<RasterFormat/>", nullptr, 0, 0, 4, 1, 4, 1));
+            keep(VANTRIX_PageStart(hJob, "<PageInfo><Width>9600</Width><Height>9600</Height>"
+                                         "<PrivacyPin>2</PrivacyPin></PageInfo>"));
+            keep(VANTRIX_RasterStart(hJob, format, nullptr, 0, 0, 4, 1, 4, 1));
             keep(VANTRIX_RasterRow(hJob, row));
             keep(VANTRIX_RasterEnd(hJob));
             keep(VANTRIX_PageEnd(hJob));
@@ -220,6 +225,106 @@ TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
                        "Unable to allocate memory space for 'pJob->m_pRasterJobFactory'"));
     EXPECT_TRUE(Logged(ktlog::level_error, "VANTRIX_JobStart",
                        "Unable to allocate memory space for 'pJob->pRasterJob'"));
+}
+
+// The reconfiguration of one Ondara printer, by a file of two media (the
+// splice) and by a buffer of one medium (the merge), and the restore: each
+// allocation failing in turn gives a code and leaves "vantorix.dat" whole, the
+// old one or the new one, and no temporary file.
+TEST_F(AllocationFailure, ReconfigurationAnswersOutOfMemoryAndLeavesTheFileWhole)
+{
+    const std::string fixture = testsupport::ReadFile(std::string(VANTRIX_SOURCE_DIR) +
+                                                      "/tests/data/reconfigure_config.xml");
+    TPrinterSection section;
+    ASSERT_TRUE(FindPrinterSection(fixture, "KT Ondara 460", section));
+    const std::size_t printers = fixture.find("\t\t<Printer>");
+    const std::string text = fixture.substr(0, printers) +
+                             fixture.substr(section.begin, section.close + 11 - section.begin) +
+                             "\t</PrinterSpecific>\n</Configuration>\n";
+    CConfigInfoEncodedXML codec;
+    unsigned char* encoded = nullptr;
+    unsigned length = 0;
+    ASSERT_TRUE(codec.EncodeData(reinterpret_cast<const unsigned char*>(text.data()),
+                                 static_cast<unsigned>(text.size()), &encoded, &length));
+    const std::string image(reinterpret_cast<const char*>(encoded), length);
+    delete[] encoded;
+
+    const std::string dat = m_folder.File("vantorix.dat");
+    const std::string backup = m_folder.File("vantorix_backup.dat");
+    const std::string media = std::string(VANTRIX_SOURCE_DIR) + "/tests/data/media_ondara.xml";
+    const std::string oneMedium =
+        "<MediumList><EngineOperations:Medium MediaKey=\"OND-PS260\" shortName=\"Satin\">"
+        "<EngineOperations:supportedPrintmodes><printmodeList><printmodeList:printmode "
+        "HorizResolution=\"600\" VertResolution=\"600\" Passes=\"6\" Direction=\"Bidir\">"
+        "<printmodeList:Selectors><SelectorList:Selector key=\"INKDENSITY\" value=\"110\"/>"
+        "</printmodeList:Selectors></printmodeList:printmode></printmodeList>"
+        "</EngineOperations:supportedPrintmodes></EngineOperations:Medium></MediumList>";
+    WriteLogging();
+    const auto prepare = [&] {
+        std::filesystem::remove(backup);
+        testsupport::WriteFile(dat, image);
+        Configure();
+        uint32_t count = 0;
+        VANTRIX_QuerySupportedPrinters(nullptr, &count, nullptr);
+    };
+    // Only the two files and the logging's own are left.
+    const auto onlyTheFiles = [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "vantorix.dat" || name == "vantorix_backup.dat" ||
+                        name == "vantorix.lcf" || name == "vantrix.log")
+                << name;
+        }
+    };
+    const std::function<VANTRIX_RESULTCODE()> calls[] = {
+        [&] { return VANTRIX_ReconfigureMediaSettingsByFile("KT Ondara 460", media.c_str()); },
+        [&] {
+            return VANTRIX_ReconfigureMediaSettingsByBuffer(
+                "ondara 460", oneMedium.data(), static_cast<uint32_t>(oneMedium.size()));
+        },
+    };
+    for (const auto& call : calls) {
+        const std::set<VANTRIX_RESULTCODE> results = FailEachAllocation(
+            [&] {
+                const VANTRIX_RESULTCODE rc = call();
+                allowedAllocations = -1; // the checks allocate too
+                if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+                    EXPECT_EQ(testsupport::ReadFile(dat), image) << rc;
+                }
+                onlyTheFiles();
+                return rc;
+            },
+            prepare);
+        for (VANTRIX_RESULTCODE rc : results) {
+            EXPECT_TRUE(rc == VANTRIX_RESULTCODE_SUCCESS ||
+                        rc == VANTRIX_RESULTCODE_OUT_OF_MEMORY ||
+                        rc == VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID)
+                << rc;
+        }
+        EXPECT_EQ(1u, results.count(VANTRIX_RESULTCODE_OUT_OF_MEMORY));
+    }
+
+    // The restore: the file is the old one, or the backup and the backup is gone.
+    const std::string rewritten = testsupport::ReadFile(dat);
+    ASSERT_NE(rewritten, image);
+    const std::set<VANTRIX_RESULTCODE> results = FailEachAllocation(
+        [&] {
+            const VANTRIX_RESULTCODE rc = VANTRIX_ReplaceConfigurationFile();
+            allowedAllocations = -1;
+            const bool restored =
+                testsupport::ReadFile(dat) == image && !std::filesystem::exists(backup);
+            const bool untouched =
+                testsupport::ReadFile(dat) == rewritten && testsupport::ReadFile(backup) == image;
+            EXPECT_TRUE(rc == VANTRIX_RESULTCODE_SUCCESS ? restored : restored || untouched) << rc;
+            onlyTheFiles();
+            return rc;
+        },
+        [&] {
+            testsupport::WriteFile(dat, rewritten);
+            testsupport::WriteFile(backup, image);
+            Configure();
+        });
+    EXPECT_EQ(1u, results.count(VANTRIX_RESULTCODE_OUT_OF_MEMORY));
 }
 
 } // namespace

@@ -32,7 +32,12 @@ foreach(required
         VANTRIX_JobEnd
         VANTRIX_JobAbort
         VANTRIX_JobFlush
-        VANTRIX_EmbedPrintPreview)
+        VANTRIX_EmbedPrintPreview
+        VANTRIX_ReconfigureMediaSettingsByFile
+        VANTRIX_ReconfigureMediaSettingsByBuffer
+        VANTRIX_ReconfigureContoneAndHalftoneMediaSettingsByFile
+        VANTRIX_ReconfigureContoneAndHalftoneMediaSettingsByBuffer
+        VANTRIX_ReplaceConfigurationFile)
     if(NOT required IN_LIST found)
         message(SEND_ERROR "export missing: ${required}")
     endif()

@@ -134,12 +134,13 @@ std::vector<TPerJobExport> PerJobExports()
 {
     const char* handleOnly = "Invalid parameters. 'hJob' is NULL or invalid";
     return {
-        {"VANTRIX_PageStart", [](void* h) { return VANTRIX_PageStart(h, "<PageInfo/>"); },
+        {"VANTRIX_PageStart", [](void* h) { return VANTRIX_PageStart(h, testsupport::PageInfo()); },
          [](void* h) { return VANTRIX_PageStart(h, nullptr); },
          "Invalid parameters. 'hJob' or 'pPageInfoXML' is NULL or invalid"},
         {"VANTRIX_RasterStart",
          [](void* h) {
-             return VANTRIX_RasterStart(h, "<RasterFormat/>", nullptr, 0, 0, 1, 1, 1, 1);
+             return VANTRIX_RasterStart(h, testsupport::RasterFormat().c_str(), nullptr, 0, 0, 1, 1,
+                                        1, 1);
          },
          [](void* h) { return VANTRIX_RasterStart(h, nullptr, "<Palette/>", 0, 0, 1, 1, 1, 1); },
          "Invalid parameters. 'hJob' or 'pRasterFormatXML' is NULL or invalid"},
@@ -215,8 +216,8 @@ TEST_F(JobExportTest, AJobRunsThroughTheExportsWithItsLogLines)
     EXPECT_TRUE(Logged(ktlog::level_info, start,
                        "Parameters: phJob=" + Hex(&hJob) + " pJobInfoXML=" + Hex(jobInfo)));
     EXPECT_TRUE(Logged(ktlog::level_info, start, "Parameters: pJobInfoXML=<JobInfo/>"));
-    const char* pageInfo = "<PageInfo><Width>9600</Width></PageInfo>";
-    const char* format = "<RasterFormat alignment=\"1\"/>";
+    const char* pageInfo = testsupport::PageInfo();
+    const char* format = testsupport::RasterFormat().c_str();
     EXPECT_EQ(0, VANTRIX_PageStart(hJob, pageInfo));
     EXPECT_EQ(0, VANTRIX_RasterStart(hJob, format, nullptr, 1, 2, 3, 4, 3, 4));
     EXPECT_EQ(0, VANTRIX_RasterRow(hJob, kRow));
@@ -268,12 +269,14 @@ TEST_F(JobExportTest, ThePrivacyPinIsLeftOutOfTheLoggedTexts)
     const char* jobInfo =
         "<JobInfo><PrivacyLevel>Pin</PrivacyLevel><PrivacyPin>8231</PrivacyPin></JobInfo>";
     void* hJob = Start(jobInfo);
-    EXPECT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo><PrivacyPin>4477</PrivacyPin></PageInfo>"));
+    EXPECT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo><Width>9600</Width><Height>9600</Height>"
+                                         "<PrivacyPin>4477</PrivacyPin></PageInfo>"));
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart",
                        "Parameters: pJobInfoXML=<JobInfo><PrivacyLevel>Pin</PrivacyLevel>"
                        "<PrivacyPin></PrivacyPin></JobInfo>"));
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_PageStart",
-                       "Parameters: pPageInfoXML=<PageInfo><PrivacyPin></PrivacyPin></PageInfo>"));
+                       "Parameters: pPageInfoXML=<PageInfo><Width>9600</Width><Height>9600</Height>"
+                       "<PrivacyPin></PrivacyPin></PageInfo>"));
     for (const std::string& text : m_capture.Texts()) {
         EXPECT_EQ(std::string::npos, text.find("8231")) << text;
         EXPECT_EQ(std::string::npos, text.find("4477")) << text;
@@ -338,7 +341,7 @@ TEST_F(JobExportTest, ARefusedStartLeavesNoHandleACancelledOneDoes)
     EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, VANTRIX_JobStart(&hJob, "<JobInfo/>"));
     ASSERT_NE(nullptr, hJob);
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart", "resCode=-10"));
-    EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, VANTRIX_PageStart(hJob, "<PageInfo/>"));
+    EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, VANTRIX_PageStart(hJob, testsupport::PageInfo()));
     EXPECT_EQ(0, VANTRIX_JobAbort(hJob));
 }
 
@@ -347,7 +350,7 @@ TEST_F(JobExportTest, ARefusedStartLeavesNoHandleACancelledOneDoes)
 TEST_F(JobExportTest, EndingExportsReleaseTheHandleWhateverTheyAnswer)
 {
     void* hJob = Start();
-    ASSERT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo/>"));
+    ASSERT_EQ(0, VANTRIX_PageStart(hJob, testsupport::PageInfo()));
     m_standIn.m_events.clear();
     EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_JobEnd(hJob));
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobEnd", "resCode=-8"));
@@ -356,7 +359,7 @@ TEST_F(JobExportTest, EndingExportsReleaseTheHandleWhateverTheyAnswer)
     EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
 
     hJob = Start();
-    ASSERT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo/>"));
+    ASSERT_EQ(0, VANTRIX_PageStart(hJob, testsupport::PageInfo()));
     m_capture.Clear();
     EXPECT_EQ(VANTRIX_RESULTCODE_FRONT_PANEL_PRINT_PREVIEW_NOT_SUPPORTED,
               VANTRIX_EmbedPrintPreview(hJob, kRow, 8));
@@ -374,7 +377,7 @@ TEST_F(JobExportTest, JobsWithoutAJobUUIDOutliveAFolderChange)
     IConfigInfo* const database = libraryData.m_pConfigInfo;
     void* first = Start();
     void* second = Start();
-    ASSERT_EQ(0, VANTRIX_PageStart(second, "<PageInfo/>"));
+    ASSERT_EQ(0, VANTRIX_PageStart(second, testsupport::PageInfo()));
     EXPECT_EQ(2u, libraryData.m_JobMemoryMap.size());
 
     m_capture.Clear();
@@ -388,22 +391,30 @@ TEST_F(JobExportTest, JobsWithoutAJobUUIDOutliveAFolderChange)
     m_capture.Clear();
     EXPECT_EQ(0, VANTRIX_JobEnd(first));
     EXPECT_FALSE(LoggedText("Only 1 instance and is not the common DB, so delete"));
-    EXPECT_EQ(0, VANTRIX_RasterStart(second, "<RasterFormat/>", nullptr, 0, 0, 4, 4, 4, 4));
+    EXPECT_EQ(0, VANTRIX_RasterStart(second, testsupport::RasterFormat().c_str(), nullptr, 0, 0, 4,
+                                     4, 4, 4));
     EXPECT_EQ(0, VANTRIX_JobAbort(second));
     EXPECT_TRUE(Logged(ktlog::level_info, "CRasterJob::CleanUpJobMemory",
                        "Only 1 instance and is not the common DB, so delete"));
 }
 
-// Job starts and page starts of several threads never overlap.
+// Job starts and page starts of several threads never overlap: the job start
+// here and the language's page start, which runs inside the page start.
 class CSerialCheck : public IRasterJobStandIn
 {
 public:
     class CQuietLang : public IRasterLang
     {
     public:
+        explicit CQuietLang(CSerialCheck& check) : m_check(check) {}
         bool StartJob(const std::string&) override { return true; }
         bool EndJob() override { return true; }
-        bool StartPage(const _IRasterLangConfig&) override { return true; }
+        bool StartPage(const _IRasterLangConfig&) override
+        {
+            m_check.Enter();
+            m_check.Leave();
+            return true;
+        }
         bool EndPage() override { return true; }
         bool StartRaster(const TRasterInfo&) override { return true; }
         void SendRasterRow(const unsigned char*, unsigned) override {}
@@ -411,6 +422,9 @@ public:
         void AbortJob() override {}
         bool IsCancelled() override { return false; }
         bool EmbedPrintPreview(const unsigned char*, unsigned) override { return true; }
+
+    private:
+        CSerialCheck& m_check;
     };
 
     VANTRIX_RESULTCODE JobStart(CRasterJob& job, const char*) override
@@ -418,13 +432,11 @@ public:
         Enter();
         job.m_pDataDump = new CCallbackDataDump(&Accept, nullptr, 0);
         job.m_pDataDump->Open();
-        job.m_pRasterLang = new CQuietLang();
-        Leave();
-        return 0;
-    }
-    VANTRIX_RESULTCODE PageStart(CRasterJob&, const char*) override
-    {
-        Enter();
+        job.m_pRasterLang = new CQuietLang(*this);
+        job.m_jobSettings.pPrinterModel = &m_model;
+        job.m_jobSettings.pRasterLangRecord = &m_model.rasterLangs.front();
+        job.m_jobSettings.pMediaSource = &m_model.mediaSources.front();
+        job.m_jobSettings.pPrintMode = &m_model.standardPrintModes.front();
         Leave();
         return 0;
     }
@@ -444,6 +456,8 @@ private:
         }
     }
     void Leave() { --m_inside; }
+
+    CPrinterModel m_model = testsupport::StandInModel();
 };
 
 TEST_F(JobExportTest, JobAndPageStartsOfSeveralThreadsAreSerialised)
@@ -458,7 +472,7 @@ TEST_F(JobExportTest, JobAndPageStartsOfSeveralThreadsAreSerialised)
             for (int i = 0; i < 25; ++i) {
                 void* hJob = nullptr;
                 failures += VANTRIX_JobStart(&hJob, "<JobInfo/>") != 0;
-                failures += VANTRIX_PageStart(hJob, "<PageInfo/>") != 0;
+                failures += VANTRIX_PageStart(hJob, testsupport::PageInfo()) != 0;
                 failures += VANTRIX_PageEnd(hJob) != 0;
                 failures += VANTRIX_JobEnd(hJob) != 0;
             }
@@ -615,7 +629,7 @@ TEST_F(PluginTest, TwoJobsOfOnePlugInEachHoldTheirOwnLoad)
     EXPECT_EQ(4, m_live());
     EXPECT_EQ(0, VANTRIX_JobEnd(first));
     EXPECT_EQ(2, m_live());
-    EXPECT_EQ(0, VANTRIX_PageStart(second, "<PageInfo/>"));
+    EXPECT_EQ(0, VANTRIX_PageStart(second, testsupport::PageInfo()));
     EXPECT_EQ(0, VANTRIX_JobEnd(second));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -181,6 +182,162 @@ TEST(SystemInfo, CountsProcessorsAndNamesTheSystem)
     ASSERT_TRUE(platform::GetOperatingSystemInfo(os));
     EXPECT_FALSE(os.name.empty());
     EXPECT_FALSE(os.release.empty());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Configuration files
+// ---------------------------------------------------------------------------
+
+#include "tests/support/FileSizeLimit.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned PermissionBits(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0xFFFFFFFFu;
+}
+
+TEST(ReadWholeFile, ReadsAFileWholeAndRefusesWhatIsNoFileWithContent)
+{
+    CTempFolder folder;
+    const std::string path = folder.File("data.bin");
+    const std::string content("a\0b\nc", 5);
+    testsupport::WriteFile(path, content);
+    std::vector<char> bytes{'x'};
+    ASSERT_EQ(platform::ReadWholeFile(path, bytes), platform::READ_FILE_OK);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+
+    testsupport::WriteFile(folder.File("empty"), "");
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        platform::TReadFileResult result;
+    } cases[] = {
+        {folder.File("missing"), platform::READ_FILE_NOT_AVAILABLE},
+        {folder.File("empty"), platform::READ_FILE_UNREADABLE},
+        {folder.Path().string(), platform::READ_FILE_UNREADABLE},
+        {folder.File("pipe"), platform::READ_FILE_UNREADABLE}, // without waiting for a writer
+    };
+    for (const auto& c : cases) {
+        bytes.assign(3, 'x');
+        EXPECT_EQ(platform::ReadWholeFile(c.path, bytes), c.result) << c.path;
+        EXPECT_TRUE(bytes.empty()) << c.path;
+    }
+}
+
+TEST(IsRegularFile, OnlyForRegularFilesAndLinksToThem)
+{
+    CTempFolder folder;
+    testsupport::WriteFile(folder.File("file"), "x");
+    fs::create_directory(folder.Path() / "folder");
+    fs::create_symlink(folder.Path() / "file", folder.Path() / "link");
+    fs::create_symlink(folder.Path() / "gone", folder.Path() / "dangling");
+    EXPECT_TRUE(platform::IsRegularFile(folder.File("file")));
+    EXPECT_TRUE(platform::IsRegularFile(folder.File("link")));
+    EXPECT_FALSE(platform::IsRegularFile(folder.File("folder")));
+    EXPECT_FALSE(platform::IsRegularFile(folder.File("dangling")));
+    EXPECT_FALSE(platform::IsRegularFile(folder.File("missing")));
+}
+
+TEST(ReplaceFile, WritesANewFileOrReplacesOneKeepingItsPermissions)
+{
+    CTempFolder folder;
+    const std::string path = folder.File("config.dat");
+    ASSERT_EQ(platform::ReplaceFile(path, "new", 3), platform::REPLACE_FILE_OK);
+    EXPECT_EQ(testsupport::ReadFile(path), "new");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(PermissionBits(path), 0666u & ~static_cast<unsigned>(mask));
+
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(platform::ReplaceFile(path, "newer\n", 6), platform::REPLACE_FILE_OK);
+    EXPECT_EQ(testsupport::ReadFile(path), "newer\n");
+    EXPECT_EQ(PermissionBits(path), 0640u);
+    ASSERT_EQ(platform::ReplaceFile(path, nullptr, 0), platform::REPLACE_FILE_OK);
+    EXPECT_EQ(testsupport::ReadFile(path), "");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"config.dat"});
+}
+
+TEST(ReplaceFile, AFailureLeavesTheOldFileAndNoTemporaryFile)
+{
+    CTempFolder folder;
+    const std::string path = folder.File("config.dat");
+    testsupport::WriteFile(path, "old");
+
+    // A folder in the way: the rename fails.
+    const std::string taken = folder.File("taken");
+    fs::create_directory(taken);
+    testsupport::WriteFile(folder.File("taken/inside"), "x");
+    EXPECT_EQ(platform::ReplaceFile(taken, "new", 3), platform::REPLACE_FILE_NOT_WRITTEN);
+    EXPECT_EQ(testsupport::ReadFile(folder.File("taken/inside")), "x");
+
+    // No folder at all: nothing can be created.
+    EXPECT_EQ(platform::ReplaceFile(folder.File("none/config.dat"), "new", 3),
+              platform::REPLACE_FILE_NOT_CREATED);
+
+    // A full disk: the bytes do not all fit.
+    const std::string big(4096, 'n');
+    const int status = testsupport::RunWithFileSizeLimit(1000, [&] {
+        return platform::ReplaceFile(path, big.data(), big.size()) ==
+                       platform::REPLACE_FILE_NOT_WRITTEN
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testsupport::ReadFile(path), "old");
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"config.dat", "taken"}));
+}
+
+TEST(ReplaceFile, AReadOnlyFolderLeavesTheOldFile)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    }
+    CTempFolder folder;
+    const std::string path = folder.File("config.dat");
+    testsupport::WriteFile(path, "old");
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    EXPECT_EQ(platform::ReplaceFile(path, "new", 3), platform::REPLACE_FILE_NOT_CREATED);
+    ::chmod(folder.Path().c_str(), 0755);
+    EXPECT_EQ(testsupport::ReadFile(path), "old");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"config.dat"});
+}
+
+TEST(RenameFileOver, ReplacesTheTargetOrLeavesBoth)
+{
+    CTempFolder folder;
+    testsupport::WriteFile(folder.File("a"), "backup");
+    testsupport::WriteFile(folder.File("b"), "current");
+    ASSERT_TRUE(platform::RenameFileOver(folder.File("a"), folder.File("b")));
+    EXPECT_EQ(testsupport::ReadFile(folder.File("b")), "backup");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"b"});
+
+    EXPECT_FALSE(platform::RenameFileOver(folder.File("a"), folder.File("b")));
+    fs::create_directory(folder.Path() / "dir");
+    EXPECT_FALSE(platform::RenameFileOver(folder.File("dir"), folder.File("b")));
+    EXPECT_EQ(testsupport::ReadFile(folder.File("b")), "backup");
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "dir"));
 }
 
 } // namespace

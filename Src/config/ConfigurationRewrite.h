@@ -1,0 +1,70 @@
+// The text stage of the media-settings reconfiguration: puts the configuration
+// text that a media reader generated into the decoded configuration text, in
+// the section of one printer model, and checks that the result still loads.
+// It works on the text as text (it finds the section by the model's name and
+// scans tag by tag) so that everything it does not replace stays byte for
+// byte; the file steps around it (reading, decoding, encoding, backing up and
+// writing "vantorix.dat") belong to the reconfiguration exports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// How the generated text goes into the model's section.
+enum TConfigurationRewriteKind
+{
+    // The region that the model's platform fixes is replaced: the halftone
+    // print modes (Ilvex platform group), the whole print-mode list (Ondara),
+    // or the print modes up to the end of the first raster language's raster
+    // formats (every other model; the flavour switches of that raster language
+    // are carried over into the generated one).
+    REWRITE_SPLICE,
+    // The print modes that the reconfigure mode names are replaced: 0 the
+    // contone ones, 1 the halftone ones, 2 both. Ilvex platform group only.
+    REWRITE_SPLICE_BY_MODE,
+    // The print modes of one medium are replaced by the generated ones, which
+    // go to the head of the list; the print modes of other media stay.
+    REWRITE_MERGE
+};
+
+struct TConfigurationRewrite
+{
+    TConfigurationRewriteKind kind = REWRITE_SPLICE;
+    std::string modelName; // the model record's own Name: it names the section
+    std::string generated; // the reader's text
+    uint32_t mode = 0;     // REWRITE_SPLICE_BY_MODE: the reconfigure mode
+    std::string mediumKey; // REWRITE_MERGE: the medium's key as read (not escaped)
+};
+
+// Where the section of a model stands in a configuration text: the first
+// "Printer" element whose "Name" text (leading white space aside) equals the
+// name, up to its "</Printer>".
+struct TPrinterSection
+{
+    std::size_t begin = 0;        // its "<Printer" start tag
+    std::size_t modelLineEnd = 0; // just after the line that holds its name
+    std::size_t close = 0;        // its "</Printer>"
+};
+bool FindPrinterSection(const std::string& config, const std::string& modelName,
+                        TPrinterSection& section);
+
+// True when the name holds one of the fragments of the Ilvex platform group:
+// "V420", "R81", "R61", "V340", "R82", "V480", "V460", "W630".
+bool IsIlvexPlatformGroupModel(const std::string& name);
+
+// Rewrites config into rewritten. Only the model's section changes, and
+// whatever follows the last ">" of the text is dropped. Results, each but 0
+// with an Error line under "VANTRIX_ProcessMediaSettingsData":
+//  0   rewritten holds the new text, which the configuration reader reads;
+//  -9  the text has no section of the model, or the section lacks a start or
+//      end of the region to replace;
+//  -2  a splice by mode above 2 or for a model outside the Ilvex platform
+//      group;
+//  -36 the new text does not read as a configuration.
+// rewritten is left empty on failure. May throw std::bad_alloc.
+int RewriteConfigurationText(const TConfigurationRewrite& request, const std::string& config,
+                             std::string& rewritten);
+
+// True when text reads as a configuration with the plain configuration reader.
+bool ConfigurationTextLoads(const std::string& text);

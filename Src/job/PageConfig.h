@@ -1,0 +1,180 @@
+// Page records: what the raster job writes, at every page start, into the page
+// record of the job's raster language. The rules that every record shares are
+// here; each language's record has its fill in a file of its own
+// (PageConfigTessar.cpp, ...), and CreatePageRecord and FillPageRecord
+// (PageConfig.cpp) give each raster-language id its one place.
+#pragma once
+
+#include "job/JobSettings.h"
+#include "model/PrintMode.h"
+#include "model/PrinterModel.h"
+#include "pdls/Galvor/Galvorlang.h"
+#include "pdls/IRasterLang.h"
+#include "pdls/ktgl2/KTGL2TessarLang.h"
+#include "pdls/pcl3gui/PCL3GUITessarLang.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CRasterJob;
+
+namespace pageconfig {
+
+// Capability bits of basicCaps that gate page-record fields.
+constexpr uint32_t kCapHasCutter = 0x1;
+constexpr uint32_t kCapHasDryTime = 0x10;
+constexpr uint32_t kCapHasInkVolume = 0x20;
+constexpr uint32_t kCapHasAccountingInfo = 0x40000;
+constexpr uint32_t kCapComments = 0x200000;
+constexpr uint32_t kCapHasJobSourceInfo = 0x400000;
+constexpr uint32_t kCapCopies = 0x800000;
+constexpr uint32_t kCapCMYKSwColorTransformation = 0x1000000;
+// ... and of basicCaps2.
+constexpr uint32_t kCap2HasMediaManagementInfo = 0x10;
+constexpr uint32_t kCap2HasGenericMediaSupport = 0x20;
+constexpr uint32_t kCap2HasCropMarks = 0x400;
+constexpr uint32_t kCap2HasMediaMisMatchActionSupport = 0x4000;
+constexpr uint32_t kCap2HasDualSidePrintingSupport = 0x10000;
+constexpr uint32_t kCap2UserDefinedMaxDetail = 0x100000;
+constexpr uint32_t kCap2UserDefinedEconomode = 0x200000;
+constexpr uint32_t kCap2HasMediaDestinationSupport = 0x400000;
+constexpr uint32_t kCap2HasCollateScopeSupport = 0x800000;
+constexpr uint32_t kCap2HasPrintingOrderSupport = 0x1000000;
+constexpr uint32_t kCap2HasFolderSupport = 0x4000000;
+constexpr uint32_t kCap2HasInkdensity = 0x8000000;
+constexpr uint32_t kCap2HasEfficiencyMode = 0x10000000;
+constexpr uint32_t kCap2HasPrivacyPrintingSupport = 0x20000000;
+constexpr uint32_t kCap2HasColorLevelSupport = 0x40000000;
+
+// Margin types and layout methods of the job settings.
+constexpr int32_t kMarginTypeNoMargins = 0;
+constexpr int32_t kLayoutMethodExcluded = 0;
+constexpr int32_t kLayoutMethodIncluded = 1;
+constexpr int32_t kLayoutMethodOverSize = 2;
+constexpr int32_t kLayoutMethodAutofit = 3;
+constexpr int32_t kLayoutMethodCrop = 4;
+
+// The LanguageCommands values of the selected print mode, whatever its kind,
+// and its resolutions. Values a kind does not have stay empty or -1234.
+struct TPrintModeValues
+{
+    TPrintModeType kind = PRINTMODE_UNSET;
+    std::string mediaTypeId;
+    std::string mediaTypeUniqueId;
+    std::string pjlMediaTypeCommandValue;
+    std::string pjlMediaTypeIndexCommandValue;
+    int32_t pclMediaTypeCommandValue = printModeCommandNotSent;
+    int32_t pclMediaTypeIndexCommandValue = printModeCommandNotSent;
+    int32_t ktglQualityCommandValue = printModeCommandNotSent;
+    int32_t pclQualityCommandValue = printModeCommandNotSent;
+    std::string pjlMaxDetailCommandValue;
+    std::string pjlRETCommandValue;
+    std::string pjlExtraPassesCommandValue;
+    std::string pjlGlossEnhancerCommandValue;
+    std::string pjlEconoModeCommandValue;
+    std::string pjlUnidirectionalCommandValue;
+    std::string ktglUnidirectionalCommandValue;
+    std::string pclUnidirectionalCommandValue;
+    std::string pjlExtendedPMCommandValue;
+    std::string pjlEfficiencyModeCommandValue; // Contone only
+    std::string pjlInkDensityCommandValue;     // Contone only
+    uint32_t printerResolution = 0;
+    uint32_t vertResolution = 0; // Contone and Halftone
+    std::string bpp;             // Contone and Halftone
+};
+
+TPrintModeValues PrintModeValuesOf(const CPrintMode& mode);
+
+// What a page record is filled from; nothing of it is changed. Every record a
+// pointer of the job names is there: a missing one reads as an empty record.
+struct TPageSource
+{
+    const TJobSettings& settings;
+    const TRasterJobData& page;       // page size, printable size, resolution
+    const CPrinterModel& model;       // its Family
+    const TRasterLang& rasterLang;    // its switches
+    const TMediaSource& mediaSource;  // its command values
+    const TPrintModeValues printMode; // the selected print mode
+
+    // The page source of a job in the middle of its page start.
+    static TPageSource Of(const CRasterJob& job);
+
+    bool HasCap(uint32_t basicCapsBit) const;
+    bool HasCap2(uint32_t basicCaps2Bit) const;
+    // A boolean switch of the raster language; absent reads false.
+    bool Switch(const char* name) const;
+};
+
+// F1: a length v in 1/9600 inch as device dots at resolution dpi, rounded half
+// away from zero: sign(v) × ((|v| × resolution + 4800) / 9600), with the
+// product in unsigned 64 bits. A result beyond the field saturates.
+int32_t SignedDots(int64_t v, uint32_t resolution);
+uint32_t Dots(uint64_t v, uint32_t resolution);
+
+// F3: (marginLayout, borderlessMethod) from the job's margin layout method.
+void MarginLayoutPair(const TPageSource& source, int32_t* marginLayout, int32_t* borderlessMethod);
+
+// F4: (colorSpace, renderIntent) for a record whose render mode is renderMode.
+void ColourPair(const TPageSource& source, int32_t renderMode, int32_t* colorSpace,
+                int32_t* renderIntent);
+
+// F5: the print-area value.
+int32_t PrintArea(const TPageSource& source);
+
+// F6: whether the media type is sent.
+bool SendsMediaType(const TPageSource& source);
+
+// F7: the media id text.
+std::string MediaIdText(const TPageSource& source);
+
+// F8: (cmykCmyFactor, cmykKFactor).
+void CmykFactors(const TPageSource& source, int32_t* cmyFactor, int32_t* kFactor);
+
+// F9: the flags word from the switches of the flags in readFlags
+// (TRasterLangFlags bits; 0x40 reads NullSequenceToExitRasterRow, whose value
+// other than 0 sets the bit and is stored in *nullSequenceCount, else 0).
+uint32_t FlagsWord(const TPageSource& source, uint32_t readFlags, uint32_t* nullSequenceCount);
+
+// F10: the page geometry in device dots at the page resolution.
+struct TDeviceGeometry
+{
+    uint32_t resolution;
+    uint32_t pageWidth;
+    uint32_t pageHeight;
+    int32_t marginLeft;
+    int32_t marginTop;
+    int32_t marginRight;
+    int32_t marginBottom;
+    uint32_t printableWidth;
+    uint32_t printableHeight;
+};
+TDeviceGeometry DeviceGeometry(const TPageSource& source);
+
+// F11: the page size in 1/9600 inch, enlarged by the model's overspray when
+// the margin type is NoMargins with the Crop method (a height of 0 stays 0).
+struct TPageLength
+{
+    uint64_t width;
+    uint64_t height;
+};
+TPageLength EnlargedPage(const TPageSource& source);
+
+// ---- The records of the languages, one fill each ----
+
+void FillTessarPageRecord(const TPageSource& source,
+                          CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig& record);
+void FillKTGL2PageRecord(const TPageSource& source,
+                         CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig& record);
+void FillGalvorPageRecord(const TPageSource& source, CGalvorlang::_TGalvorRasterLangConfig& record);
+
+// The page record of a raster-language id, with its constructor's values:
+// KT-GL/2 for 2, Galvor for 3, PCL3GUI Tessar for every other id.
+std::unique_ptr<IRasterLang::_IRasterLangConfig> CreatePageRecord(int32_t rasterLangId);
+
+// Fills a record that CreatePageRecord made for that id; a record of another
+// type is left as it is.
+void FillPageRecord(int32_t rasterLangId, const TPageSource& source,
+                    IRasterLang::_IRasterLangConfig& record);
+
+} // namespace pageconfig

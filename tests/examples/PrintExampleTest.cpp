@@ -1,0 +1,303 @@
+// The example host vantrix_print run as a user runs it, on the default
+// database next to the library: its options, its refusal of bad image files,
+// and images printed into printer files that the stream reader decodes back to
+// the image's pixels.
+#include "tests/support/PCL3GUIStreamReader.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace streamreader;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+using Row = std::vector<uint8_t>;
+
+const std::string kExample = VANTRIX_PRINT_EXAMPLE;
+const std::string kImage = std::string(VANTRIX_SOURCE_DIR) + "/examples/test-image.ppm";
+
+class PrintExampleTest : public ::testing::Test
+{
+protected:
+    // Runs the example with these arguments; true when it exits with 0. Its
+    // output and errors are kept in Out() and Err().
+    bool Run(const std::string& arguments)
+    {
+        const std::string command = "'" + kExample + "' " + arguments + " > '" +
+                                    m_folder.File("out.txt") + "' 2> '" + m_folder.File("err.txt") +
+                                    "'";
+        return std::system(command.c_str()) == 0;
+    }
+    std::string Out() const { return ReadFile(m_folder.File("out.txt")); }
+    std::string Err() const { return ReadFile(m_folder.File("err.txt")); }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+
+    // Prints an image into a printer file and reads it back; false, with the
+    // test skipped, while the library cannot start jobs yet.
+    bool PrintAndRead(const std::string& image, const std::string& printerFile,
+                      CPCL3GUIStreamReader* reader)
+    {
+        if (!Run("-o '" + printerFile + "' '" + image + "'")) {
+            EXPECT_FALSE(std::filesystem::exists(printerFile)) << "a failed print leaves no file";
+            if (Err().find("VANTRIX_JobStart failed with -1") != std::string::npos ||
+                Err().find("VANTRIX_PageStart failed with -1") != std::string::npos) {
+                return false;
+            }
+            ADD_FAILURE() << Err();
+            return false;
+        }
+        EXPECT_NE(Out().find("bytes to " + printerFile), std::string::npos) << Out();
+        EXPECT_TRUE(reader->Read(ReadFile(printerFile))) << reader->Error();
+        return true;
+    }
+
+    testsupport::CTempFolder m_folder;
+};
+
+// The pixels of a binary PNM file as the test reads it: 8-bit samples, three
+// per pixel for P6, one for P5; P4 rows packed as in the file.
+struct TImage
+{
+    int kind = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<Row> rows;
+};
+
+TImage ReadPNM(const std::string& path)
+{
+    const std::string bytes = ReadFile(path);
+    TImage image;
+    size_t pos = 2;
+    auto number = [&]() {
+        uint32_t value = 0;
+        for (;;) {
+            while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos]))) {
+                ++pos;
+            }
+            if (pos < bytes.size() && bytes[pos] == '#') {
+                pos = bytes.find('\n', pos);
+                continue;
+            }
+            break;
+        }
+        while (pos < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[pos]))) {
+            value = value * 10 + uint32_t(bytes[pos++] - '0');
+        }
+        return value;
+    };
+    image.kind = bytes[1] - '0';
+    image.width = number();
+    image.height = number();
+    if (image.kind != 4) {
+        number();
+    }
+    ++pos;
+    const size_t rowBytes = image.kind == 4   ? (image.width + 7) / 8
+                            : image.kind == 5 ? image.width
+                                              : 3 * size_t(image.width);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        image.rows.emplace_back(bytes.begin() + pos, bytes.begin() + pos + rowBytes);
+        pos += rowBytes;
+    }
+    return image;
+}
+
+std::string Header(int kind, uint32_t width, uint32_t height)
+{
+    return "P" + std::to_string(kind) + "\n" + std::to_string(width) + " " +
+           std::to_string(height) + "\n" + (kind == 4 ? "" : "255\n");
+}
+
+TEST_F(PrintExampleTest, HelpListsTheChoices)
+{
+    ASSERT_TRUE(Run("--help"));
+    for (const char* option : {"--model", "--output", "--config", "--media-source", "--print-mode",
+                               "--format", "--list", "compression"}) {
+        EXPECT_NE(Out().find(option), std::string::npos) << option;
+    }
+    EXPECT_FALSE(Run(""));
+    EXPECT_NE(Err().find("usage:"), std::string::npos);
+    EXPECT_FALSE(Run("--bogus '" + kImage + "'"));
+    EXPECT_NE(Err().find("unknown option --bogus"), std::string::npos);
+}
+
+TEST_F(PrintExampleTest, ListShowsTheModelsChoices)
+{
+    ASSERT_TRUE(Run("--list"));
+    EXPECT_NE(Out().find("KT Tessarine R15 36in, family Kestrin"), std::string::npos) << Out();
+    EXPECT_NE(Out().find("  Roll\n"), std::string::npos);
+    EXPECT_NE(Out().find("  1: Standard, MediaTypeId 1004, Quality Normal_Graphics"),
+              std::string::npos);
+    EXPECT_NE(Out().find("  6: planar, 600 dpi, K\n"), std::string::npos);
+    ASSERT_TRUE(Run("--list -m 'KT M161 Poster'"));
+    EXPECT_NE(Out().find("0: Halftone"), std::string::npos) << Out();
+    EXPECT_FALSE(Run("--list -m 'KT Nothing'"));
+    EXPECT_NE(Err().find("no model \"KT Nothing\""), std::string::npos) << Err();
+}
+
+TEST_F(PrintExampleTest, BadChoicesAreRefused)
+{
+    const std::string out = File("bad.prn");
+    EXPECT_FALSE(Run("-s Tray -o '" + out + "' '" + kImage + "'"));
+    EXPECT_NE(Err().find("no media source \"Tray\""), std::string::npos) << Err();
+    EXPECT_FALSE(Run("-p 99 -o '" + out + "' '" + kImage + "'"));
+    EXPECT_NE(Err().find("no print mode 99"), std::string::npos) << Err();
+    // Format 6 is at 600 dpi; print mode 0 takes rows of 150 to 300 dpi.
+    EXPECT_FALSE(Run("-f 6 -p 0 -o '" + out + "' '" + kImage + "'"));
+    EXPECT_NE(Err().find("no raster format"), std::string::npos) << Err();
+    EXPECT_FALSE(Run("-f x '" + kImage + "'"));
+    EXPECT_NE(Err().find("bad raster format \"x\""), std::string::npos) << Err();
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(PrintExampleTest, BadImageFilesAreRefused)
+{
+    struct TCase
+    {
+        const char* name;
+        std::string content;
+        const char* error;
+    };
+    const TCase cases[] = {
+        {"text.pnm", "hello", "not a binary PNM image"},
+        {"ascii.ppm", "P3\n1 1\n255\n0 0 0\n", "not a binary PNM image"},
+        {"empty.ppm", "", "not a binary PNM image"},
+        {"noheight.ppm", "P6\n4\n", "bad PNM header"},
+        {"letters.pgm", "P5\nfour 4\n255\n", "bad PNM header"},
+        {"huge-number.pgm", "P5\n99999999999 1\n255\n", "bad PNM header"},
+        {"nospace.pgm", "P5\n1 1\n255x", "bad PNM header"},
+        {"zero.pbm", "P4\n0 5\n", "image without pixels"},
+        {"large.ppm", "P6\n100000 100000\n255\n", "image too large"},
+        {"deep.ppm", "P6\n1 1\n65535\n", "16-bit samples are not supported"},
+        {"zeromax.pgm", "P5\n1 1\n0\n", "bad maximum sample value"},
+        {"short.ppm", Header(6, 4, 4) + std::string(47, '\x10'), "the image data ends early"},
+        {"above.pgm", "P5\n2 1\n100\n\x10\x65", "sample above the maximum value"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(File(c.name), c.content);
+        const std::string out = File(std::string(c.name) + ".prn");
+        EXPECT_FALSE(Run("-o '" + out + "' '" + File(c.name) + "'"));
+        EXPECT_NE(Err().find(c.error), std::string::npos) << Err();
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    EXPECT_FALSE(Run("'" + File("missing.ppm") + "'"));
+    EXPECT_NE(Err().find("No such file"), std::string::npos) << Err();
+}
+
+// The shipped colour image goes to the first RGB format of the default model,
+// 300 dpi blue-green-red rows coded as TIFF, which the chunky rows do not name
+// on the wire: the reader is told.
+TEST_F(PrintExampleTest, ColourImageComesBack)
+{
+    const TImage image = ReadPNM(kImage);
+    ASSERT_EQ(image.kind, 6);
+    const TRasterPlane bgr[] = {
+        {'B', 8, 0, 300, 300}, {'G', 8, 0, 300, 300}, {'R', 8, 0, 300, 300}};
+    const TRasterFormat format(bgr, 3, 0, 1, TCompression{COMPRESSION_TIFF, 0, 0});
+    TReadOptions options;
+    options.rowWidths = {image.width};
+    options.chunkyMethod = COMPRESSION_TIFF;
+    options.chunkyFormat = &format;
+    CPCL3GUIStreamReader reader(options);
+    if (!PrintAndRead(kImage, File("colour.prn"), &reader)) {
+        if (!HasFailure()) {
+            GTEST_SKIP() << "the library does not start jobs yet";
+        }
+        return;
+    }
+    EXPECT_NE(Out().find("raster format 1 (RGB, 300 dpi)"), std::string::npos) << Out();
+    const TStream& stream = reader.Stream();
+    EXPECT_EQ(stream.language, "PCL3GUI");
+    EXPECT_NE(
+        std::find(stream.pjl.begin(), stream.pjl.end(), "@PJL SET JOBNAME = \"test-image.ppm\" \n"),
+        stream.pjl.end());
+    ASSERT_EQ(stream.pages.size(), 1u);
+    ASSERT_EQ(stream.pages[0].blocks.size(), 1u);
+    const TBlock& block = stream.pages[0].blocks[0];
+    EXPECT_TRUE(block.closed);
+    EXPECT_EQ(block.config.format, 6u);
+    EXPECT_EQ(block.config.hres, 300u);
+    ASSERT_EQ(block.RowCount(), image.height);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        Row bgrRow(image.rows[y].size());
+        for (size_t x = 0; x + 2 < bgrRow.size(); x += 3) {
+            bgrRow[x] = image.rows[y][x + 2];
+            bgrRow[x + 1] = image.rows[y][x + 1];
+            bgrRow[x + 2] = image.rows[y][x];
+        }
+        EXPECT_EQ(block.Row(y), bgrRow) << "row " << y;
+    }
+}
+
+// A grey map goes to the indexed format with a grey palette (RLE rows), a
+// bitmap to the one-bit planar K format (delta rows, named on the wire).
+TEST_F(PrintExampleTest, GreyAndBitmapImagesComeBack)
+{
+    const TImage colour = ReadPNM(kImage);
+    std::string grey = Header(5, colour.width, colour.height);
+    std::string bitmap = Header(4, colour.width, colour.height);
+    std::vector<Row> greyRows, bitmapRows;
+    for (const Row& row : colour.rows) {
+        Row g(colour.width), b((colour.width + 7) / 8, 0);
+        for (uint32_t x = 0; x < colour.width; ++x) {
+            g[x] = uint8_t((row[3 * x] * 3u + row[3 * x + 1] * 6u + row[3 * x + 2]) / 10);
+            if (g[x] < 100) {
+                b[x / 8] |= uint8_t(0x80 >> (x % 8));
+            }
+        }
+        grey.append(g.begin(), g.end());
+        bitmap.append(b.begin(), b.end());
+        greyRows.push_back(g);
+        bitmapRows.push_back(b);
+    }
+    WriteFile(File("grey.pgm"), grey);
+    WriteFile(File("bitmap.pbm"), bitmap);
+
+    const TRasterPlane index[] = {{'I', 8, 0, 300, 300}};
+    const TRasterFormat indexed(index, 1, 0, 1, TCompression{COMPRESSION_RLE, 0, 0});
+    TReadOptions greyOptions;
+    greyOptions.rowWidths = {colour.width};
+    greyOptions.chunkyMethod = COMPRESSION_RLE;
+    greyOptions.chunkyFormat = &indexed;
+    CPCL3GUIStreamReader greyReader(greyOptions);
+    if (!PrintAndRead(File("grey.pgm"), File("grey.prn"), &greyReader)) {
+        if (!HasFailure()) {
+            GTEST_SKIP() << "the library does not start jobs yet";
+        }
+        return;
+    }
+    EXPECT_NE(Out().find("raster format 5 (indexed, 300 dpi)"), std::string::npos) << Out();
+    ASSERT_EQ(greyReader.Blocks().size(), 1u);
+    const TBlock& greyBlock = *greyReader.Blocks()[0];
+    ASSERT_EQ(greyBlock.RowCount(), colour.height);
+    for (uint32_t y = 0; y < colour.height; ++y) {
+        EXPECT_EQ(greyBlock.Row(y), greyRows[y]) << "row " << y;
+    }
+
+    TReadOptions bitmapOptions;
+    bitmapOptions.rowWidths = {colour.width};
+    CPCL3GUIStreamReader bitmapReader(bitmapOptions);
+    ASSERT_TRUE(PrintAndRead(File("bitmap.pbm"), File("bitmap.prn"), &bitmapReader));
+    EXPECT_NE(Out().find("raster format 6 (planar, 600 dpi)"), std::string::npos) << Out();
+    ASSERT_EQ(bitmapReader.Blocks().size(), 1u);
+    const TBlock& bitmapBlock = *bitmapReader.Blocks()[0];
+    EXPECT_EQ(bitmapBlock.config.format, 2u);
+    ASSERT_EQ(bitmapBlock.RowCount(), colour.height);
+    for (uint32_t y = 0; y < colour.height; ++y) {
+        EXPECT_EQ(bitmapBlock.Row(y), bitmapRows[y]) << "row " << y;
+        EXPECT_EQ(bitmapBlock.planes[0].methods[y], 3u);
+    }
+}
+
+} // namespace

@@ -1,0 +1,530 @@
+// Whole jobs through the exports, as a host prints, on a configuration written
+// into a fresh folder: the smallest PCL3GUI Tessar job byte for byte with its
+// variants, every result of the page, raster and row exports with its log
+// line, a page's own print mode, the abort, and two jobs on two threads.
+#include "ExportTestSupport.h"
+
+#include "common/LibraryData.h"
+#include "config/IConfigInfo.h"
+#include "job/PrintModeSearch.h"
+#include "job/RasterJob.h"
+#include "main/JobInfo.h"
+#include "pdls/DataDump.h"
+#include "pdls/IRasterLang.h"
+#include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "tests/support/SmallestTessarJob.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace smallestjob;
+using testconfig::TLanguage;
+using testconfig::TPrinter;
+
+const char* const kModel = "KT Test 100";
+
+// A standard print mode that sends no print-mode command but the PCL print
+// quality 0.
+std::string QuietStandardMode(const std::string& quality, unsigned printerResolution,
+                              const std::string& ids)
+{
+    return "<PrintMode type=\"Standard\"><Definition mediaTypeId=\"1004\" "
+           "mediaTypeUniqueId=\"1004\" qualityId=\"" +
+           quality +
+           "\" extraPasses=\"\" glossEnhancer=\"\" econoMode=\"\" extendedPM=\"\" "
+           "minRasterResolution=\"150\" maxRasterResolution=\"600\" printerResolution=\"" +
+           std::to_string(printerResolution) + "\"/><ValidRasterFormatIds>" + ids +
+           "</ValidRasterFormatIds><LanguageCommands pjlMediaTypeCommandValue=\"\" "
+           "pjlMediaTypeIndexCommandValue=\"\" pclMediaTypeCommandValue=\"-1234\" "
+           "pclMediaTypeIndexCommandValue=\"-1234\" ktglQualityCommandValue=\"51\" "
+           "pclQualityCommandValue=\"0\" pjlMaxDetailCommandValue=\"\" pjlRETCommandValue=\"\" "
+           "pjlExtraPassesCommandValue=\"\" pjlGlossEnhancerCommandValue=\"\" "
+           "pjlEconoModeCommandValue=\"\" pjlUnidirectionalCommandValue=\"\" "
+           "pclUnidirectionalCommandValue=\"\" ktglUnidirectionalCommandValue=\"\" "
+           "pjlEfficiencyModeCommandValue=\"\" pjlInkDensityCommandValue=\"\" "
+           "pjlExtendedPMCommandValue=\"\"/></PrintMode>";
+}
+
+const char* const kGrayFormatXml = "<RasterFormat alignment=\"1\"><Plane order=\"0\" hres=\"300\" "
+                                   "vres=\"300\" layout=\"KKKKKKKK\"/></RasterFormat>";
+
+// The printer of the smallest job: an automatic source without a PCL value or
+// margins, the 300 dpi mode "Normal" and the 600 dpi mode "Best", and a
+// PCL3GUI Tessar language with the smallest job's format (id 1) and an 8-bit
+// grey one (id 2). The switches named are true.
+TPrinter SmallestJobPrinter(const std::vector<const char*>& switches = {})
+{
+    TPrinter p;
+    p.name = kModel;
+    p.family = "Test";
+    std::string source = testconfig::MediaSource("AutoSelect", "AutoSelect", "");
+    const std::string pcl = "pclMediaSourceCommandValue=\"7\"";
+    source.replace(source.find(pcl), pcl.size(), "pclMediaSourceCommandValue=\"-1234\"");
+    p.mediaSources = {source};
+    p.printModes = {QuietStandardMode("Normal", 300, "1,2"), QuietStandardMode("Best", 600, "1,2")};
+    p.defaultLanguage = "PCL3GUI_TESSAR";
+    TLanguage lang;
+    lang.id = "PCL3GUI_TESSAR";
+    for (const char* name : switches) {
+        lang.trueSwitches.push_back(name);
+    }
+    lang.rasterFormats = {ConfiguredFormatXml(1),
+                          "<RasterFormat id=\"2\" alignment=\"1\" compressionMethodToUse=\"RLE\">"
+                          "<Plane order=\"0\" hres=\"300\" vres=\"300\" layout=\"KKKKKKKK\"/>"
+                          "</RasterFormat>"};
+    p.languages = {lang};
+    return p;
+}
+
+// The job info of the smallest job: the model, the title "T1", the host's
+// callback and the "Normal" standard mode.
+std::string JobInfo(const THost& host, uint32_t cadence = 32768, const std::string& extra = "")
+{
+    char callback[200];
+    std::snprintf(callback, sizeof callback,
+                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"%u\"/>",
+                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host),
+                  cadence);
+    return std::string("<JobInfo><PrinterModel>") + kModel +
+           "</PrinterModel><JobTitle>T1</JobTitle>" + callback +
+           "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
+           "</PrintMode>" +
+           extra + "</JobInfo>";
+}
+
+const CRasterJob& JobOf(void* hJob)
+{
+    return dynamic_cast<const CRasterJob&>(*static_cast<CJobInfo*>(hJob)->pRasterJob);
+}
+
+class PrintJobTest : public ExportTest
+{
+protected:
+    void SetUp() override { UseConfiguration({SmallestJobPrinter()}); }
+    void TearDown() override { EXPECT_TRUE(libraryData.m_JobMemoryMap.empty()); }
+
+    // The job of that shape through the exports, with its own configuration.
+    std::string Run(const TShape& shape, THost& host)
+    {
+        UseConfiguration({SmallestJobPrinter(shape.switches)});
+        void* hJob = nullptr;
+        EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host, shape.cadence).c_str()));
+        for (unsigned page = 0; page < shape.pages; ++page) {
+            EXPECT_EQ(0, VANTRIX_PageStart(hJob, kPageInfoXml));
+            for (unsigned block = 0; block < shape.blocks; ++block) {
+                EXPECT_EQ(0, VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16,
+                                                 shape.srcY, 16, shape.srcY));
+                EXPECT_EQ(0, VANTRIX_RasterRow(hJob, kRow1));
+                EXPECT_EQ(0, VANTRIX_RasterRow(hJob, kRow2));
+                EXPECT_EQ(0, VANTRIX_RasterEnd(hJob));
+            }
+            EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
+        }
+        EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
+        EXPECT_EQ(1, host.endCalls);
+        return host.Bytes();
+    }
+
+    const CPrinterModel& Model()
+    {
+        const CPrinterModel* model =
+            libraryData.m_pConfigInfo->FindPrinterModel(kModel, true, false);
+        EXPECT_NE(nullptr, model);
+        return *model;
+    }
+
+    // A started job in page state.
+    void* StartPage(THost& host)
+    {
+        void* hJob = nullptr;
+        EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
+        EXPECT_EQ(0, VANTRIX_PageStart(hJob, kPageInfoXml));
+        return hJob;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The smallest job
+// ---------------------------------------------------------------------------
+
+TEST_F(PrintJobTest, TheSmallestJobByteForByte)
+{
+    THost host;
+    const std::string stream = Run(TShape(), host);
+    EXPECT_EQ(kBytes, stream.size());
+    EXPECT_EQ(kCrc32, crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())));
+    EXPECT_EQ(1u, host.chunks.size());
+
+    THost cadenced;
+    TShape shape;
+    shape.cadence = 100;
+    EXPECT_EQ(stream, Run(shape, cadenced));
+    std::vector<size_t> sizes;
+    for (const std::string& chunk : cadenced.chunks) {
+        sizes.push_back(chunk.size());
+    }
+    EXPECT_EQ((std::vector<size_t>{100, 100, 100, 32}), sizes);
+}
+
+TEST_F(PrintJobTest, VariantsOfTheSmallestJob)
+{
+    for (const TShape& shape : Variants()) {
+        SCOPED_TRACE(shape.name);
+        THost host;
+        const std::string stream = Run(shape, host);
+        EXPECT_EQ(ByHand(shape, Model()), stream);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Results and their log lines
+// ---------------------------------------------------------------------------
+
+// A language that refuses pages or blocks when told to; the rest it takes.
+class CRefusingLang : public IRasterLang
+{
+public:
+    explicit CRefusingLang(CDataDump* dump) : m_dump(dump) {}
+    bool StartJob(const std::string&) override { return true; }
+    bool EndJob() override { return true; }
+    bool StartPage(const _IRasterLangConfig&) override { return !refusePages; }
+    bool EndPage() override { return true; }
+    bool StartRaster(const TRasterInfo&) override { return !refuseBlocks; }
+    void SendRasterRow(const unsigned char*, unsigned) override {}
+    bool EndRaster(bool) override { return true; }
+    void AbortJob() override {}
+    bool IsCancelled() override { return m_dump->IsCancelled(); }
+    bool EmbedPrintPreview(const unsigned char*, unsigned) override { return true; }
+
+    static IRasterLang* Create(int32_t, CDataDump* dump, const CPrinterModel*,
+                               const TPrintModeMatchContext*)
+    {
+        return new CRefusingLang(dump);
+    }
+
+    static bool refusePages;
+    static bool refuseBlocks;
+
+private:
+    CDataDump* m_dump;
+};
+
+bool CRefusingLang::refusePages = false;
+bool CRefusingLang::refuseBlocks = false;
+
+struct TResult
+{
+    const char* name;
+    const char* exportName;
+    VANTRIX_RESULTCODE rc;
+    const char* function; // where the line is logged; NULL: no error line
+    std::string message;
+    std::function<VANTRIX_RESULTCODE(void* hJob, THost& host)> call;
+};
+
+TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
+{
+    const char* page = "VANTRIX_PageStart";
+    const char* raster = "VANTRIX_RasterStart";
+    const char* row = "VANTRIX_RasterRow";
+    const std::string sizes =
+        "srcX==0 or dstX==0 or srcY==dstY==0 but unknown page height not supported or "
+        "srcY==0/dstY==0 but not the other or srcY!=0 but page height not provided or "
+        "srcX!=dstX or srcY!=dstY";
+    const auto refuse = [](THost& host) { host.refuseFrom = 0; };
+    const std::vector<TResult> results = {
+        {"PageAccepted", page, 0, nullptr, "",
+         [](void* h, THost&) { return VANTRIX_PageStart(h, kPageInfoXml); }},
+        {"PageOutOfOrder", page, VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, "CRasterJob::PageStart",
+         "Bad call sequence",
+         [](void* h, THost&) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             return VANTRIX_PageStart(h, kPageInfoXml);
+         }},
+        {"PageWithoutSize", page, VANTRIX_RESULTCODE_INVALID_PARAMETERS, "CRasterJob::PageStart",
+         "Invalid parameters. Bad Page Info XML contents or page width/height is 0",
+         [](void* h, THost&) { return VANTRIX_PageStart(h, "<PageInfo/>"); }},
+        {"PageOfAnotherSize", page, VANTRIX_RESULTCODE_DIFFERENT_PAGE_DIMENSIONS_NOT_SUPPORTED,
+         "CRasterJob::PageStart", "Different page dimensions not supported (Page: 2 [1-N])",
+         [](void* h, THost&) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             VANTRIX_PageEnd(h);
+             return VANTRIX_PageStart(h, "<PageInfo><Width>9600</Width><Height>9600</Height>"
+                                         "</PageInfo>");
+         }},
+        {"PageRefusedByTheLanguage", page, VANTRIX_RESULTCODE_ERROR, "CRasterJob::PageStart",
+         "m_pRasterLang->StartPage failed",
+         [](void* h, THost&) {
+             CRefusingLang::refusePages = true;
+             return VANTRIX_PageStart(h, kPageInfoXml);
+         }},
+        {"PageWithABadPrintMode", page, VANTRIX_RESULTCODE_INVALID_PARAMETERS,
+         "CRasterJob::PageStart", "Print mode specification incorrect",
+         [](void* h, THost&) {
+             return VANTRIX_PageStart(h, "<PageInfo><Width>79370</Width><Height>112252</Height>"
+                                         "<PrintMode type=\"Glossy\"/></PageInfo>");
+         }},
+        {"PageAfterARefusal", page, VANTRIX_RESULTCODE_JOB_CANCELLED, nullptr, "",
+         [refuse](void* h, THost& host) {
+             refuse(host);
+             VANTRIX_JobFlush(h);
+             return VANTRIX_PageStart(h, kPageInfoXml);
+         }},
+        {"BlockAccepted", raster, 0, nullptr, "",
+         [](void* h, THost&) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
+         }},
+        {"BlockOutOfOrder", raster, VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, "CRasterJob::RasterStart",
+         "Bad call sequence",
+         [](void* h, THost&) {
+             return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
+         }},
+        {"BlockOfUnequalSizes", raster, VANTRIX_RESULTCODE_INVALID_PARAMETERS,
+         "CRasterJob::RasterStart", sizes,
+         [](void* h, THost&) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 17, 2);
+         }},
+        {"BlockOfAnUnknownFormat", raster, VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED,
+         "CRasterJob::RasterStart", "Raster format not supported",
+         [](void* h, THost&) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             return VANTRIX_RasterStart(h,
+                                        "<RasterFormat alignment=\"2\"><Plane order=\"0\" "
+                                        "hres=\"300\" vres=\"300\" layout=\"K\"/></RasterFormat>",
+                                        nullptr, 0, 0, 16, 2, 16, 2);
+         }},
+        {"BlockRefusedByTheLanguage", raster, VANTRIX_RESULTCODE_ERROR, "CRasterJob::RasterStart",
+         "m_pRasterLang->StartRaster failed",
+         [](void* h, THost&) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             CRefusingLang::refuseBlocks = true;
+             return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
+         }},
+        {"BlockAfterARefusal", raster, VANTRIX_RESULTCODE_JOB_CANCELLED, nullptr, "",
+         [refuse](void* h, THost& host) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             refuse(host);
+             VANTRIX_JobFlush(h);
+             return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
+         }},
+        {"RowAccepted", row, 0, nullptr, "",
+         [](void* h, THost&) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
+             return VANTRIX_RasterRow(h, kRow1);
+         }},
+        {"RowOutOfOrder", row, VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, "CRasterJob::RasterRow",
+         "Bad call sequence", [](void* h, THost&) { return VANTRIX_RasterRow(h, kRow1); }},
+        {"RowAfterARefusal", row, VANTRIX_RESULTCODE_JOB_CANCELLED, nullptr, "",
+         [refuse](void* h, THost& host) {
+             VANTRIX_PageStart(h, kPageInfoXml);
+             VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
+             refuse(host);
+             VANTRIX_JobFlush(h);
+             return VANTRIX_RasterRow(h, kRow1);
+         }},
+    };
+    const TRasterLangCreator creator = SetRasterLangCreator(&CRefusingLang::Create);
+    for (const TResult& r : results) {
+        SCOPED_TRACE(r.name);
+        CRefusingLang::refusePages = CRefusingLang::refuseBlocks = false;
+        THost host;
+        void* hJob = nullptr;
+        ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
+        m_capture.Clear();
+        EXPECT_EQ(r.rc, r.call(hJob, host));
+        EXPECT_TRUE(Logged(ktlog::level_info, r.exportName, "resCode=" + std::to_string(r.rc)));
+        if (r.function != nullptr) {
+            EXPECT_TRUE(Logged(ktlog::level_error, r.function, r.message));
+        }
+        // A job that its page released is ended all the same.
+        VANTRIX_JobAbort(hJob);
+    }
+    SetRasterLangCreator(creator);
+}
+
+// ---------------------------------------------------------------------------
+// A page's own print mode
+// ---------------------------------------------------------------------------
+
+std::string PageWithMode(const std::string& quality, const std::string& extra = "")
+{
+    return "<PageInfo><Width>79370</Width><Height>112252</Height>"
+           "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>" +
+           quality + "</Quality></PrintMode>" + extra + "</PageInfo>";
+}
+
+// The page's resolution is the one of the print mode the search chose for
+// the page, and that mode stays for the later pages; the request parsed from
+// the page does not carry it.
+TEST_F(PrintJobTest, APagesPrintModeIsSearchedAndStays)
+{
+    THost host;
+    void* hJob = nullptr;
+    ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
+    const CRasterJob& job = JobOf(hJob);
+    ASSERT_EQ(0, VANTRIX_PageStart(hJob, PageWithMode("Best").c_str()));
+    EXPECT_EQ(600u, job.m_rasterJobData.pageResolution);
+    EXPECT_EQ("Best",
+              dynamic_cast<const CPrintModeStandard&>(*job.m_jobSettings.pPrintMode).qualityId);
+    ASSERT_EQ(0, VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
+    ASSERT_EQ(0, VANTRIX_RasterEnd(hJob));
+    ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
+    // Without a PrintMode the page keeps the mode, and its other elements are
+    // not read.
+    m_capture.Clear();
+    ASSERT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo><Width>79370</Width><Height>112252</Height>"
+                                         "<MediaSource>Nowhere</MediaSource><Copies>0</Copies>"
+                                         "</PageInfo>"));
+    EXPECT_TRUE(Logged(ktlog::level_info, "CRasterJob::PageStart", "Print modes are not provided"));
+    EXPECT_EQ(600u, job.m_rasterJobData.pageResolution);
+    ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
+    ASSERT_EQ(0, VANTRIX_PageStart(hJob, PageWithMode("Normal").c_str()));
+    EXPECT_EQ(300u, job.m_rasterJobData.pageResolution);
+    ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
+    ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
+    EXPECT_EQ(1, host.endCalls);
+}
+
+// A page whose print mode the printer lacks, or whose settings are bad, ends
+// the job: it is released and every later call but its end is refused.
+TEST_F(PrintJobTest, APagesPrintModeThatFailsReleasesTheJob)
+{
+    const struct
+    {
+        const char* name;
+        std::string page;
+        std::string message;
+    } cases[] = {
+        {"NoSuchMode", PageWithMode("Draft"), ""},
+        {"NoType", "<PageInfo><Width>79370</Width><Height>112252</Height><PrintMode/></PageInfo>",
+         "Print mode type not provided"},
+        {"BadSetting", PageWithMode("Normal", "<Copies>0</Copies>"), "Bad number of copies"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        THost host;
+        void* hJob = nullptr;
+        ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
+        m_capture.Clear();
+        const VANTRIX_RESULTCODE rc = VANTRIX_PageStart(hJob, c.page.c_str());
+        EXPECT_LT(rc, 0);
+        EXPECT_NE(VANTRIX_RESULTCODE_JOB_CANCELLED, rc);
+        if (!c.message.empty()) {
+            EXPECT_TRUE(LoggedText(c.message));
+        }
+        EXPECT_EQ(RASTERJOB_STATE_IDLE, JobOf(hJob).m_state);
+        EXPECT_EQ(1, host.endCalls);
+        EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE,
+                  VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
+        EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_JobEnd(hJob));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The abort
+// ---------------------------------------------------------------------------
+
+// The bytes buffered when the host aborts, then the language's abort bytes,
+// are the last data the host receives, then the end of data: nothing the
+// unwinding writes gets through.
+TEST_F(PrintJobTest, TheAbortReachesTheHostThroughFlushAndThenNothingMore)
+{
+    TPrinter withNulls = SmallestJobPrinter({"PCLCancelDriverwareSupport"});
+    withNulls.languages.front().nullSequence = 8;
+    UseConfiguration({withNulls});
+
+    THost reference;
+    void* hJob = StartPage(reference);
+    ASSERT_EQ(0, VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
+    ASSERT_EQ(0, VANTRIX_RasterRow(hJob, kRow1));
+    ASSERT_EQ(0, VANTRIX_JobFlush(hJob));
+    const std::string before = reference.Bytes();
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(0, VANTRIX_JobAbort(hJob));
+
+    std::vector<unsigned char> sequence(64);
+    unsigned length = static_cast<unsigned>(sequence.size());
+    ASSERT_TRUE(CPCL3GUITessarLang::BuildCancelSequence(sequence.data(), &length, 0xC0, 8));
+    // The language's abort bytes: the printer's abort sequence without its
+    // closing universal exit.
+    const std::string abort(reinterpret_cast<const char*>(sequence.data()), length - 9);
+    EXPECT_EQ(before + abort, reference.Bytes());
+    EXPECT_EQ(1, reference.endCalls);
+
+    // Aborted without a flush, the buffered bytes go in the same call.
+    THost host;
+    hJob = StartPage(host);
+    ASSERT_EQ(0, VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
+    ASSERT_EQ(0, VANTRIX_RasterRow(hJob, kRow1));
+    EXPECT_EQ(0, VANTRIX_JobAbort(hJob));
+    EXPECT_EQ(std::vector<std::string>{before + abort}, host.chunks);
+    EXPECT_EQ(1, host.endCalls);
+}
+
+// ---------------------------------------------------------------------------
+// Two jobs on two threads
+// ---------------------------------------------------------------------------
+
+// A grey job of two pages with two blocks each, rows of graphics and noise.
+std::string GrayJob(uint32_t seed, const std::string& jobInfo, THost& host)
+{
+    void* hJob = nullptr;
+    EXPECT_EQ(0, VANTRIX_JobStart(&hJob, jobInfo.c_str()));
+    const uint32_t width = 1001;
+    std::vector<unsigned char> row(width);
+    for (int page = 0; page < 2; ++page) {
+        EXPECT_EQ(0, VANTRIX_PageStart(hJob, kPageInfoXml));
+        for (int block = 0; block < 2; ++block) {
+            EXPECT_EQ(
+                0, VANTRIX_RasterStart(hJob, kGrayFormatXml, nullptr, 0, 0, width, 60, width, 60));
+            for (int r = 0; r < 60; ++r) {
+                for (uint32_t i = 0; i < width; ++i) {
+                    seed = seed * 1103515245u + 12345u;
+                    row[i] = r % 3 == 0 ? static_cast<unsigned char>(seed >> 24)
+                                        : static_cast<unsigned char>((i / (r + 3)) % 2 ? 0xFF : 0);
+                }
+                EXPECT_EQ(0, VANTRIX_RasterRow(hJob, row.data()));
+            }
+            EXPECT_EQ(0, VANTRIX_RasterEnd(hJob));
+        }
+        EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
+    }
+    EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
+    return host.Bytes();
+}
+
+TEST_F(PrintJobTest, TwoJobsOnTwoThreadsPrintAsTheyDoAlone)
+{
+    WriteLogging("Error");
+    Configure();
+    THost firstAlone;
+    THost secondAlone;
+    const std::string first = GrayJob(1, JobInfo(firstAlone, 4096), firstAlone);
+    const std::string second = GrayJob(2, JobInfo(secondAlone, 1000), secondAlone);
+    ASSERT_NE(first, second);
+    for (int round = 0; round < 3; ++round) {
+        THost a;
+        THost b;
+        std::string streamA;
+        std::string streamB;
+        std::thread one([&] { streamA = GrayJob(1, JobInfo(a, 4096), a); });
+        std::thread two([&] { streamB = GrayJob(2, JobInfo(b, 1000), b); });
+        one.join();
+        two.join();
+        EXPECT_EQ(first, streamA);
+        EXPECT_EQ(second, streamB);
+    }
+}
+
+} // namespace
