@@ -300,4 +300,49 @@ TEST_F(PrintExampleTest, GreyAndBitmapImagesComeBack)
     }
 }
 
+// The photo printer of the default database prints in the PCL3GUI Brisel
+// language: the null sequence and the short PJL header, then one page of
+// 600 dpi blue-green-red-pad rows coded with Bert, ended by a form feed. Bert
+// does not carry the lowest bit of blue in every pixel.
+TEST_F(PrintExampleTest, BriselPhotoImageComesBack)
+{
+    const TImage image = ReadPNM(kImage);
+    TReadOptions options;
+    options.rowWidths = {image.width};
+    CPCL3GUIStreamReader reader(options);
+    ASSERT_TRUE(Run("-m 'KT Brisel P24 Photo' -o '" + File("photo.prn") + "' '" + kImage + "'"))
+        << Err();
+    EXPECT_NE(Out().find("raster format 1 (RGB, 600 dpi)"), std::string::npos) << Out();
+    ASSERT_TRUE(reader.Read(ReadFile(File("photo.prn")))) << reader.Error();
+    const TStream& stream = reader.Stream();
+    EXPECT_EQ(stream.language, "PCL3GUI");
+    ASSERT_FALSE(stream.outline.empty());
+    EXPECT_EQ(stream.outline.front(), "<00 x 32>");
+    ASSERT_GE(stream.pjl.size(), 2u);
+    EXPECT_EQ(stream.pjl.front(), "@PJL JOB NAME = \"test-image.ppm\" \n");
+    EXPECT_EQ(stream.pjl.back(), "@PJL EOJ \n");
+    ASSERT_EQ(stream.pages.size(), 1u);
+    EXPECT_EQ(stream.pages[0].formFeeds, 1u);
+    ASSERT_EQ(stream.pages[0].blocks.size(), 1u);
+    const TBlock& block = stream.pages[0].blocks[0];
+    EXPECT_TRUE(block.closed);
+    EXPECT_EQ(block.config.format, 6u);
+    EXPECT_EQ(block.config.hres, 600u);
+    EXPECT_EQ(block.config.encoding, 10u);
+    ASSERT_EQ(block.RowCount(), image.height);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        Row bgrx(size_t(image.width) * 4);
+        for (uint32_t x = 0; x < image.width; ++x) {
+            bgrx[4 * x] = image.rows[y][3 * x + 2] & 0xFE;
+            bgrx[4 * x + 1] = image.rows[y][3 * x + 1];
+            bgrx[4 * x + 2] = image.rows[y][3 * x];
+        }
+        Row decoded = block.Row(y);
+        for (size_t x = 0; x < decoded.size(); x += 4) {
+            decoded[x] &= 0xFE;
+        }
+        EXPECT_EQ(decoded, bgrx) << "row " << y;
+    }
+}
+
 } // namespace
