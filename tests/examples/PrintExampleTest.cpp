@@ -41,17 +41,12 @@ protected:
     std::string Err() const { return ReadFile(m_folder.File("err.txt")); }
     std::string File(const std::string& name) const { return m_folder.File(name); }
 
-    // Prints an image into a printer file and reads it back; false, with the
-    // test skipped, while the library cannot start jobs yet.
+    // Prints an image into a printer file and reads it back.
     bool PrintAndRead(const std::string& image, const std::string& printerFile,
                       CPCL3GUIStreamReader* reader)
     {
         if (!Run("-o '" + printerFile + "' '" + image + "'")) {
             EXPECT_FALSE(std::filesystem::exists(printerFile)) << "a failed print leaves no file";
-            if (Err().find("VANTRIX_JobStart failed with -1") != std::string::npos ||
-                Err().find("VANTRIX_PageStart failed with -1") != std::string::npos) {
-                return false;
-            }
             ADD_FAILURE() << Err();
             return false;
         }
@@ -210,12 +205,7 @@ TEST_F(PrintExampleTest, ColourImageComesBack)
     options.chunkyMethod = COMPRESSION_TIFF;
     options.chunkyFormat = &format;
     CPCL3GUIStreamReader reader(options);
-    if (!PrintAndRead(kImage, File("colour.prn"), &reader)) {
-        if (!HasFailure()) {
-            GTEST_SKIP() << "the library does not start jobs yet";
-        }
-        return;
-    }
+    ASSERT_TRUE(PrintAndRead(kImage, File("colour.prn"), &reader));
     EXPECT_NE(Out().find("raster format 1 (RGB, 300 dpi)"), std::string::npos) << Out();
     const TStream& stream = reader.Stream();
     EXPECT_EQ(stream.language, "PCL3GUI");
@@ -271,12 +261,7 @@ TEST_F(PrintExampleTest, GreyAndBitmapImagesComeBack)
     greyOptions.chunkyMethod = COMPRESSION_RLE;
     greyOptions.chunkyFormat = &indexed;
     CPCL3GUIStreamReader greyReader(greyOptions);
-    if (!PrintAndRead(File("grey.pgm"), File("grey.prn"), &greyReader)) {
-        if (!HasFailure()) {
-            GTEST_SKIP() << "the library does not start jobs yet";
-        }
-        return;
-    }
+    ASSERT_TRUE(PrintAndRead(File("grey.pgm"), File("grey.prn"), &greyReader));
     EXPECT_NE(Out().find("raster format 5 (indexed, 300 dpi)"), std::string::npos) << Out();
     ASSERT_EQ(greyReader.Blocks().size(), 1u);
     const TBlock& greyBlock = *greyReader.Blocks()[0];
