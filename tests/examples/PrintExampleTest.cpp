@@ -1,8 +1,10 @@
 // The example host vantrix_print run as a user runs it, on the default
 // database next to the library: its options, its refusal of bad image files,
-// and images printed into printer files that the stream reader decodes back to
-// the image's pixels.
+// and images printed into printer files that the stream reader (or, for the
+// KT-GL/2 language, a small RTL row reader) decodes back to the image's
+// pixels.
 #include "tests/support/PCL3GUIStreamReader.h"
+#include "tests/support/RowDecoders.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +329,102 @@ TEST_F(PrintExampleTest, BriselPhotoImageComesBack)
             decoded[x] &= 0xFE;
         }
         EXPECT_EQ(decoded, bgrx) << "row " << y;
+    }
+}
+
+// The rows of the one RTL raster block of a stream, from "\e*r#A" to "\e*rC":
+// "\e*b#m" selects the method (0 unencoded, 1 RLE, 2 PackBits, 3 delta row
+// against the previous row, which starts as zeros), "\e*b#W" carries a row.
+// False, with *error saying where, for anything else inside the block.
+bool ReadRTLRows(const std::string& stream, uint32_t rowLength, std::vector<Row>* rows,
+                 std::string* error)
+{
+    const std::string esc = "\x1B";
+    size_t pos = stream.find(esc + "*r1A");
+    if (pos == std::string::npos) {
+        *error = "no raster block";
+        return false;
+    }
+    pos += 5;
+    uint32_t method = 0;
+    Row seed(rowLength, 0);
+    while (stream.compare(pos, 4, esc + "*rC") != 0) {
+        if (stream.compare(pos, 3, esc + "*b") != 0) {
+            *error = "unexpected bytes at offset " + std::to_string(pos);
+            return false;
+        }
+        pos += 3;
+        uint32_t value = 0;
+        while (pos < stream.size() && std::isdigit(static_cast<unsigned char>(stream[pos]))) {
+            value = value * 10 + uint32_t(stream[pos++] - '0');
+        }
+        const char parameter = pos < stream.size() ? stream[pos++] : '\0';
+        if (parameter == 'm') {
+            method = value;
+            continue;
+        }
+        if (parameter != 'W' || stream.size() - pos < value) {
+            *error = "bad row command at offset " + std::to_string(pos);
+            return false;
+        }
+        const auto* data = reinterpret_cast<const uint8_t*>(stream.data() + pos);
+        pos += value;
+        Row row;
+        bool ok = true;
+        switch (method) {
+        case 0:
+            row.assign(data, data + value);
+            row.resize(rowLength, 0);
+            break;
+        case 1:
+            ok = testdecode::DecodeRLE(data, value, rowLength, &row);
+            break;
+        case 2:
+            ok = testdecode::DecodePackBits(data, value, rowLength, &row);
+            break;
+        case 3:
+            ok = testdecode::DecodeDelta(data, value, seed, &row);
+            break;
+        default:
+            ok = false;
+            break;
+        }
+        if (!ok) {
+            *error = "row " + std::to_string(rows->size()) + " of method " +
+                     std::to_string(method) + " does not decode";
+            return false;
+        }
+        rows->push_back(row);
+        seed = row;
+    }
+    return true;
+}
+
+// The default database's KT-GL/2 model: PJL framing, the KT-GL/2 page frame
+// and the RTL rows, which carry the image's pixels (format 0: R, G, B at
+// 150 dpi, Adaptative).
+TEST_F(PrintExampleTest, ColourImageComesBackFromTheKTGL2Model)
+{
+    const TImage image = ReadPNM(kImage);
+    const std::string printerFile = File("ktgl2.prn");
+    ASSERT_TRUE(Run("-m 'KT Ilvex V480' -o '" + printerFile + "' '" + kImage + "'")) << Err();
+    EXPECT_NE(Out().find("KT Ilvex V480: 48 x 32 pixels, raster format 0 (RGB, 150 dpi)"),
+              std::string::npos)
+        << Out();
+    const std::string stream = ReadFile(printerFile);
+    const std::string uel = "\x1B%-12345X";
+    EXPECT_EQ(stream.find(uel + "@PJL JOB NAME = \"test-image.ppm\" \n"), 0u);
+    EXPECT_NE(stream.find("@PJL ENTER LANGUAGE = KTGL2 \n\x1B%1BBP5,1"), std::string::npos);
+    const std::string ending = "\x1B*rC\x1B%1BPG;" + uel + "@PJL EOJ \n";
+    ASSERT_GE(stream.size(), ending.size());
+    EXPECT_EQ(stream.substr(stream.size() - ending.size()), ending);
+
+    std::vector<Row> rows;
+    std::string error;
+    ASSERT_TRUE(ReadRTLRows(stream, 3 * image.width, &rows, &error)) << error;
+    ASSERT_EQ(rows.size(), image.height);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        EXPECT_EQ(rows[y], image.rows[y]) << "row " << y;
     }
 }
 
