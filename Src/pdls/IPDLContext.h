@@ -61,3 +61,21 @@ protected:
     void WriteFormattedOfKind(TPDLDataKind kind, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
 };
+
+// Copies the flags, the resolution and the page geometry of a language's page
+// record into a context record. The margins, signed in the page records, are
+// taken as they are.
+template <typename TPageRecord>
+void SetContextGeometry(IPDLContext::_IPDLContextConfig& config, const TPageRecord& page)
+{
+    config.flags = page.flags;
+    config.resolution = page.resolution;
+    config.pageWidth = page.pageWidth;
+    config.pageHeight = page.pageHeight;
+    config.marginLeft = static_cast<uint32_t>(page.marginLeft);
+    config.marginTop = static_cast<uint32_t>(page.marginTop);
+    config.marginRight = static_cast<uint32_t>(page.marginRight);
+    config.marginBottom = static_cast<uint32_t>(page.marginBottom);
+    config.printableWidth = page.printableWidth;
+    config.printableHeight = page.printableHeight;
+}

@@ -50,18 +50,7 @@ bool CKTGL2Context::Reconfigure(const IPDLContext::_IPDLContextConfig& cfg)
 
 bool CKTGL2Context::SetConfig(const IPDLContext::_IPDLContextConfig& cfg)
 {
-    config.flags = cfg.flags;
-    config.resolution = cfg.resolution;
-    config.pageWidth = cfg.pageWidth;
-    config.pageHeight = cfg.pageHeight;
-    config.marginLeft = cfg.marginLeft;
-    config.marginTop = cfg.marginTop;
-    config.marginRight = cfg.marginRight;
-    config.marginBottom = cfg.marginBottom;
-    config.printableWidth = cfg.printableWidth;
-    config.printableHeight = cfg.printableHeight;
-    config.hasTimeStamp = cfg.hasTimeStamp;
-    config.timeStamp = cfg.timeStamp;
+    static_cast<IPDLContext::_IPDLContextConfig&>(config) = cfg;
 
     plotSize.x = PlotterUnits(static_cast<int32_t>(config.printableWidth), config.resolution);
     plotSize.y = PlotterUnits(static_cast<int32_t>(config.printableHeight), config.resolution);

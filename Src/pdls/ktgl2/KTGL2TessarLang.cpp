@@ -17,21 +17,6 @@ const char* const kEconoModeModels[] = {"R51", "R21", "R41"};
 constexpr int32_t kNotSent = -1234;
 constexpr uint8_t kRasterOperationUnknown = 252;
 
-void FillContextConfig(const CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig& page,
-                       IPDLContext::_IPDLContextConfig& config)
-{
-    config.flags = page.flags;
-    config.resolution = page.resolution;
-    config.pageWidth = page.pageWidth;
-    config.pageHeight = page.pageHeight;
-    config.marginLeft = static_cast<uint32_t>(page.marginLeft);
-    config.marginTop = static_cast<uint32_t>(page.marginTop);
-    config.marginRight = static_cast<uint32_t>(page.marginRight);
-    config.marginBottom = static_cast<uint32_t>(page.marginBottom);
-    config.printableWidth = page.printableWidth;
-    config.printableHeight = page.printableHeight;
-}
-
 } // namespace
 
 CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig::_TKTGL2TessarRasterLangConfig()
@@ -194,9 +179,9 @@ void CKTGL2TessarLang::ConfigureContexts(bool pageStart)
     CRTLContext::_TRTLContextConfig rtl;
     CKTGL2Context::_TKTGL2ContextConfig ktgl2;
     CPJLContext::_TPJLContextConfig pjl;
-    FillContextConfig(pageRecord, rtl);
-    FillContextConfig(pageRecord, ktgl2);
-    FillContextConfig(pageRecord, pjl);
+    SetContextGeometry(rtl, pageRecord);
+    SetContextGeometry(ktgl2, pageRecord);
+    SetContextGeometry(pjl, pageRecord);
     StampLocalTime(pjl);
     if (pageStart) {
         CRTLContext::Reconfigure(rtl);

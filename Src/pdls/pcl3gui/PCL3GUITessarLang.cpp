@@ -81,16 +81,7 @@ void CPCL3GUITessarLang::ConfigureContexts(bool page)
 {
     const _TPCL3GUITessarRasterLangConfig& record = m_pageConfig;
     CPCL3GUIContext::_TPCL3GUIContextConfig config;
-    config.flags = record.flags;
-    config.resolution = record.resolution;
-    config.pageWidth = record.pageWidth;
-    config.pageHeight = record.pageHeight;
-    config.marginLeft = uint32_t(record.marginLeft);
-    config.marginTop = uint32_t(record.marginTop);
-    config.marginRight = uint32_t(record.marginRight);
-    config.marginBottom = uint32_t(record.marginBottom);
-    config.printableWidth = record.printableWidth;
-    config.printableHeight = record.printableHeight;
+    SetContextGeometry(config, record);
     StampLocalTime(config);
     if (page) {
         CPCL3GUIContext::Reconfigure(config);

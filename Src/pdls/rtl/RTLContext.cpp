@@ -105,18 +105,7 @@ bool CRTLContext::Reconfigure(const IPDLContext::_IPDLContextConfig& cfg)
 
 void CRTLContext::SetConfig(const IPDLContext::_IPDLContextConfig& cfg)
 {
-    config.flags = cfg.flags;
-    config.resolution = cfg.resolution;
-    config.pageWidth = cfg.pageWidth;
-    config.pageHeight = cfg.pageHeight;
-    config.marginLeft = cfg.marginLeft;
-    config.marginTop = cfg.marginTop;
-    config.marginRight = cfg.marginRight;
-    config.marginBottom = cfg.marginBottom;
-    config.printableWidth = cfg.printableWidth;
-    config.printableHeight = cfg.printableHeight;
-    config.hasTimeStamp = cfg.hasTimeStamp;
-    config.timeStamp = cfg.timeStamp;
+    static_cast<IPDLContext::_IPDLContextConfig&>(config) = cfg;
 
     maxCoordinate = 32767;
     pageCidDescriptor = 0;
