@@ -314,6 +314,39 @@ TEST_F(GalvorPrintJobTest, ABlockShortOfRows)
     EXPECT_EQ(Bytes({0x03, 0x04, 0, 0, 0x20, 0, 0, 0}), stream.substr(last + 3 * (8 + 3 * 8), 8));
 }
 
+// A page of open height on a press that allows it: the ticket's length is 0
+// and the block of open height sends every row, its last band at its end.
+TEST_F(GalvorPrintJobTest, APageOfOpenHeight)
+{
+    TPrinter press = Press();
+    press.languages.front().trueSwitches.push_back("UnknownPageHeightSupport");
+    UseConfiguration({press});
+    THost host;
+    void* hJob = nullptr;
+    ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
+    ASSERT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo><Width>1173</Width></PageInfo>"));
+    ASSERT_EQ(0,
+              VANTRIX_RasterStart(hJob, HostFormat("KCMY").c_str(), nullptr, 0, 0, 44, 0, 44, 0));
+    SendRows(hJob, 4, 0, 40);
+    EXPECT_EQ(0, VANTRIX_RasterEnd(hJob));
+    EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
+    EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
+
+    std::string expected = IssueStream(UserName(), "STAMP");
+    const struct
+    {
+        std::string from;
+        std::string to;
+    } changes[] = {
+        {"<LengthInPixels>40</LengthInPixels>", "<LengthInPixels>0</LengthInPixels>"},
+        {"<Length units=\"mm\">2.80</Length>", "<Length units=\"mm\">0.00</Length>"},
+    };
+    for (const auto& change : changes) {
+        expected.replace(expected.find(change.from), change.from.size(), change.to);
+    }
+    EXPECT_EQ(expected, MaskTimeStamp(host.All()));
+}
+
 // The whole row goes to the press language by the job's raster-language id:
 // on a model whose name does not say "Galvor" the bands are the same.
 TEST_F(GalvorPrintJobTest, ThePressLanguageTakesWholeRowsOnAnyModel)
