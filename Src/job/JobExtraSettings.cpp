@@ -12,19 +12,14 @@
 
 namespace {
 
+using jobticket::ChildText;
+
 const char kFunction[] = "JobStartData::ParseExtraInfoFromXml";
 
 void Refuse(JobStartData& data, const char* message)
 {
     JOB_LOG_ERROR(kFunction, "%s", message);
     data.statusOk = false;
-}
-
-// The text of the child name; NULL when it is absent or its text is empty.
-const char* ChildText(const CXmlElement* pParent, const char* name)
-{
-    const CXmlElement* pChild = pParent->FindChild(name);
-    return pChild != nullptr ? pChild->GetText() : nullptr;
 }
 
 // A word setting: absent or empty is ignored; otherwise given is set and the

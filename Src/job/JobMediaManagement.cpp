@@ -10,6 +10,8 @@
 
 namespace {
 
+using jobticket::ChildText;
+
 const char kFunction[] = "JobStartData::ParseMediaManagementInfoFromXml";
 
 // The longest media name or key that the printer takes.
@@ -23,12 +25,6 @@ void Refuse(JobStartData& data, const char* message)
 {
     JOB_LOG_ERROR(kFunction, "%s", message);
     data.statusOk = false;
-}
-
-const char* ChildText(const CXmlElement* pParent, const char* name)
-{
-    const CXmlElement* pChild = pParent->FindChild(name);
-    return pChild != nullptr ? pChild->GetText() : nullptr;
 }
 
 // A number element that must be there with a text: its value times factor.

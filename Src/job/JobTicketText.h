@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/NumberText.h"
+#include "xml/XmlElement.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,13 @@
 #include <string>
 
 namespace jobticket {
+
+// The text of the first child of that name; NULL when it is absent or empty.
+inline const char* ChildText(const CXmlElement* pParent, const char* name)
+{
+    const CXmlElement* pChild = pParent->FindChild(name);
+    return pChild != nullptr ? pChild->GetText() : nullptr;
+}
 
 struct TWord
 {

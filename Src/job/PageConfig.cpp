@@ -330,6 +330,8 @@ TPageLength EnlargedPage(const TPageSource& source)
 std::unique_ptr<IRasterLang::_IRasterLangConfig> CreatePageRecord(int32_t rasterLangId)
 {
     switch (rasterLangId) {
+    case RASTERLANG_PCL3GUI_BRISEL:
+        return std::make_unique<CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig>();
     case RASTERLANG_RTL_TESSAR:
         return std::make_unique<CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig>();
     case RASTERLANG_RASTER_GALVOR:
@@ -344,6 +346,12 @@ void FillPageRecord(int32_t rasterLangId, const TPageSource& source,
                     IRasterLang::_IRasterLangConfig& record)
 {
     switch (rasterLangId) {
+    case RASTERLANG_PCL3GUI_BRISEL:
+        if (auto* brisel =
+                dynamic_cast<CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig*>(&record)) {
+            FillBriselPageRecord(source, *brisel);
+        }
+        break;
     case RASTERLANG_RTL_TESSAR:
         if (auto* ktgl2 = dynamic_cast<CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig*>(&record)) {
             FillKTGL2PageRecord(source, *ktgl2);

@@ -11,6 +11,7 @@
 #include "pdls/Galvor/Galvorlang.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/ktgl2/KTGL2TessarLang.h"
+#include "pdls/pcl3gui/PCL3GUIBriselLang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
 #include <cstdint>
@@ -164,12 +165,15 @@ TPageLength EnlargedPage(const TPageSource& source);
 
 void FillTessarPageRecord(const TPageSource& source,
                           CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig& record);
+void FillBriselPageRecord(const TPageSource& source,
+                          CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig& record);
 void FillKTGL2PageRecord(const TPageSource& source,
                          CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig& record);
 void FillGalvorPageRecord(const TPageSource& source, CGalvorlang::_TGalvorRasterLangConfig& record);
 
 // The page record of a raster-language id, with its constructor's values:
-// KT-GL/2 for 2, Galvor for 3, PCL3GUI Tessar for every other id.
+// PCL3GUI Brisel for 1, KT-GL/2 for 2, Galvor for 3, PCL3GUI Tessar for every
+// other id.
 std::unique_ptr<IRasterLang::_IRasterLangConfig> CreatePageRecord(int32_t rasterLangId);
 
 // Fills a record that CreatePageRecord made for that id; a record of another

@@ -3,6 +3,7 @@
 #include "common/LibraryData.h"
 #include "job/JobLog.h"
 #include "job/JobSettings.h"
+#include "job/JobTicketText.h"
 #include "job/ModelNameRules.h"
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
@@ -19,6 +20,8 @@
 #include <memory>
 
 namespace {
+
+using jobticket::ChildText;
 
 const char* const kFunction = "CRasterJob::PageStart";
 const char* const kSizeMessage =
@@ -168,13 +171,6 @@ int32_t ChildNumber(const CXmlElement* root, const char* name)
 {
     const CXmlElement* child = root->FindChild(name);
     return child != nullptr ? numtext::DecimalToInt32(child->GetText()) : 0;
-}
-
-// The text of a child, NULL when it is absent or empty.
-const char* ChildText(const CXmlElement* root, const char* name)
-{
-    const CXmlElement* child = root->FindChild(name);
-    return child != nullptr ? child->GetText() : nullptr;
 }
 
 // The page resolution of the job's selected print mode; 0 when there is none.

@@ -76,11 +76,23 @@ bool CDataDump::Write(const unsigned char* data, uint32_t length)
     bool ok = true;
     while (ok && length >= m_capacity - m_used) {
         const uint32_t room = m_capacity - m_used;
-        std::memcpy(m_buffer + m_used, data, room);
+        if (m_used == 0) {
+            // A whole buffer's worth of the caller's bytes is handed over in
+            // place: the host sees the same calls, without the copy.
+            unsigned char* const own = m_buffer;
+            m_buffer = const_cast<unsigned char*>(data);
+            m_inPlace = true;
+            m_used = m_capacity;
+            ok = Flush();
+            m_buffer = own;
+            m_inPlace = false;
+        } else {
+            std::memcpy(m_buffer + m_used, data, room);
+            m_used = m_capacity;
+            ok = Flush();
+        }
         data += room;
         length -= room;
-        m_used = m_capacity;
-        ok = Flush();
     }
     if (ok && length > 0) {
         std::memcpy(m_buffer + m_used, data, length);

@@ -5,6 +5,7 @@
 #include "model/PrinterModel.h"
 #include "pdls/Galvor/Galvorlang.h"
 #include "pdls/ktgl2/KTGL2TessarLang.h"
+#include "pdls/pcl3gui/PCL3GUIBriselLang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
 #include <new>
@@ -22,8 +23,8 @@ IRasterLang* NewRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinter
 {
     switch (rasterLangId) {
     case RASTERLANG_PCL3GUI_BRISEL:
-        // PCL3GUI Brisel language (dump): not built in yet.
-        return nullptr;
+        // PCL3GUI Brisel language (dump): it takes no model.
+        return new CPCL3GUIBriselLang(dump);
     case RASTERLANG_RTL_TESSAR:
         // KT-GL/2 Tessar language (dump, model, the job's match state).
         return new CKTGL2TessarLang(dump, model, matchContext);

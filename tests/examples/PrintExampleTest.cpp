@@ -41,17 +41,12 @@ protected:
     std::string Err() const { return ReadFile(m_folder.File("err.txt")); }
     std::string File(const std::string& name) const { return m_folder.File(name); }
 
-    // Prints an image into a printer file and reads it back; false, with the
-    // test skipped, while the library cannot start jobs yet.
+    // Prints an image into a printer file and reads it back.
     bool PrintAndRead(const std::string& image, const std::string& printerFile,
                       CPCL3GUIStreamReader* reader)
     {
         if (!Run("-o '" + printerFile + "' '" + image + "'")) {
             EXPECT_FALSE(std::filesystem::exists(printerFile)) << "a failed print leaves no file";
-            if (Err().find("VANTRIX_JobStart failed with -1") != std::string::npos ||
-                Err().find("VANTRIX_PageStart failed with -1") != std::string::npos) {
-                return false;
-            }
             ADD_FAILURE() << Err();
             return false;
         }
@@ -210,12 +205,7 @@ TEST_F(PrintExampleTest, ColourImageComesBack)
     options.chunkyMethod = COMPRESSION_TIFF;
     options.chunkyFormat = &format;
     CPCL3GUIStreamReader reader(options);
-    if (!PrintAndRead(kImage, File("colour.prn"), &reader)) {
-        if (!HasFailure()) {
-            GTEST_SKIP() << "the library does not start jobs yet";
-        }
-        return;
-    }
+    ASSERT_TRUE(PrintAndRead(kImage, File("colour.prn"), &reader));
     EXPECT_NE(Out().find("raster format 1 (RGB, 300 dpi)"), std::string::npos) << Out();
     const TStream& stream = reader.Stream();
     EXPECT_EQ(stream.language, "PCL3GUI");
@@ -271,12 +261,7 @@ TEST_F(PrintExampleTest, GreyAndBitmapImagesComeBack)
     greyOptions.chunkyMethod = COMPRESSION_RLE;
     greyOptions.chunkyFormat = &indexed;
     CPCL3GUIStreamReader greyReader(greyOptions);
-    if (!PrintAndRead(File("grey.pgm"), File("grey.prn"), &greyReader)) {
-        if (!HasFailure()) {
-            GTEST_SKIP() << "the library does not start jobs yet";
-        }
-        return;
-    }
+    ASSERT_TRUE(PrintAndRead(File("grey.pgm"), File("grey.prn"), &greyReader));
     EXPECT_NE(Out().find("raster format 5 (indexed, 300 dpi)"), std::string::npos) << Out();
     ASSERT_EQ(greyReader.Blocks().size(), 1u);
     const TBlock& greyBlock = *greyReader.Blocks()[0];
@@ -297,6 +282,51 @@ TEST_F(PrintExampleTest, GreyAndBitmapImagesComeBack)
     for (uint32_t y = 0; y < colour.height; ++y) {
         EXPECT_EQ(bitmapBlock.Row(y), bitmapRows[y]) << "row " << y;
         EXPECT_EQ(bitmapBlock.planes[0].methods[y], 3u);
+    }
+}
+
+// The photo printer of the default database prints in the PCL3GUI Brisel
+// language: the null sequence and the short PJL header, then one page of
+// 600 dpi blue-green-red-pad rows coded with Bert, ended by a form feed. Bert
+// does not carry the lowest bit of blue in every pixel.
+TEST_F(PrintExampleTest, BriselPhotoImageComesBack)
+{
+    const TImage image = ReadPNM(kImage);
+    TReadOptions options;
+    options.rowWidths = {image.width};
+    CPCL3GUIStreamReader reader(options);
+    ASSERT_TRUE(Run("-m 'KT Brisel P24 Photo' -o '" + File("photo.prn") + "' '" + kImage + "'"))
+        << Err();
+    EXPECT_NE(Out().find("raster format 1 (RGB, 600 dpi)"), std::string::npos) << Out();
+    ASSERT_TRUE(reader.Read(ReadFile(File("photo.prn")))) << reader.Error();
+    const TStream& stream = reader.Stream();
+    EXPECT_EQ(stream.language, "PCL3GUI");
+    ASSERT_FALSE(stream.outline.empty());
+    EXPECT_EQ(stream.outline.front(), "<00 x 32>");
+    ASSERT_GE(stream.pjl.size(), 2u);
+    EXPECT_EQ(stream.pjl.front(), "@PJL JOB NAME = \"test-image.ppm\" \n");
+    EXPECT_EQ(stream.pjl.back(), "@PJL EOJ \n");
+    ASSERT_EQ(stream.pages.size(), 1u);
+    EXPECT_EQ(stream.pages[0].formFeeds, 1u);
+    ASSERT_EQ(stream.pages[0].blocks.size(), 1u);
+    const TBlock& block = stream.pages[0].blocks[0];
+    EXPECT_TRUE(block.closed);
+    EXPECT_EQ(block.config.format, 6u);
+    EXPECT_EQ(block.config.hres, 600u);
+    EXPECT_EQ(block.config.encoding, 10u);
+    ASSERT_EQ(block.RowCount(), image.height);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        Row bgrx(size_t(image.width) * 4);
+        for (uint32_t x = 0; x < image.width; ++x) {
+            bgrx[4 * x] = image.rows[y][3 * x + 2] & 0xFE;
+            bgrx[4 * x + 1] = image.rows[y][3 * x + 1];
+            bgrx[4 * x + 2] = image.rows[y][3 * x];
+        }
+        Row decoded = block.Row(y);
+        for (size_t x = 0; x < decoded.size(); x += 4) {
+            decoded[x] &= 0xFE;
+        }
+        EXPECT_EQ(decoded, bgrx) << "row " << y;
     }
 }
 

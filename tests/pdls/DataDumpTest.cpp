@@ -144,6 +144,39 @@ TEST(DataDump, FullBuffersGoOverAsTheyFillAndTheRestAtClose)
     EXPECT_FALSE(dump.IsOpened());
 }
 
+// Writes larger than the buffer: the calls and their bytes are the same
+// whether the sink copies a whole buffer's worth or hands it over in place,
+// with a partly filled buffer before and after them.
+TEST(DataDump, LargeWritesGiveTheSameCallsAsSmallOnes)
+{
+    const std::string parts[] = {Pattern(100, 1), Pattern(1000, 2), Pattern(250, 3),
+                                 Pattern(512, 4), Pattern(77, 5)};
+    TRecorder large;
+    CCallbackDataDump dump(&TRecorder::Callback, &large, 256);
+    CDumpFile file;
+    dump.SetDumpFile(file.Get());
+    ASSERT_TRUE(dump.Open());
+    std::string sent;
+    for (const std::string& part : parts) {
+        sent += part;
+        EXPECT_TRUE(Write(dump, part));
+    }
+    dump.Close();
+
+    TRecorder small;
+    CCallbackDataDump byteDump(&TRecorder::Callback, &small, 256);
+    ASSERT_TRUE(byteDump.Open());
+    for (char c : sent) {
+        EXPECT_TRUE(Write(byteDump, std::string(1, c)));
+    }
+    byteDump.Close();
+
+    EXPECT_EQ(small.Sizes(), large.Sizes());
+    EXPECT_EQ(sent, large.Bytes());
+    EXPECT_EQ(sent, small.Bytes());
+    EXPECT_EQ(sent, file.Contents());
+}
+
 TEST(DataDump, AnExactlyFullBufferGoesOverWithinTheWrite)
 {
     TRecorder host;
