@@ -223,6 +223,35 @@ done:
     return ok;
 }
 
+/* The image with white borders of the given widths in pixels around it, in
+ * *padded; false, with a message, when it would be too large or there is no
+ * memory for it. */
+static int pad_image(const Image* image, uint32_t left, uint32_t top, uint32_t right,
+                     uint32_t bottom, Image* padded)
+{
+    const uint64_t width = (uint64_t)image->width + left + right;
+    const uint64_t height = (uint64_t)image->height + top + bottom;
+    if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || width * height > MAX_PIXELS) {
+        fprintf(stderr, "%s: the image with its margins is too large for this example\n",
+                g_program);
+        return 0;
+    }
+    *padded = *image;
+    padded->width = (uint32_t)width;
+    padded->height = (uint32_t)height;
+    padded->rgb = malloc((size_t)(width * height * 3));
+    if (padded->rgb == NULL) {
+        fprintf(stderr, "%s: out of memory\n", g_program);
+        return 0;
+    }
+    memset(padded->rgb, 255, (size_t)(width * height * 3));
+    for (uint32_t y = 0; y < image->height; ++y) {
+        memcpy(padded->rgb + ((size_t)(y + top) * (size_t)width + left) * 3,
+               image->rgb + (size_t)y * image->width * 3, (size_t)image->width * 3);
+    }
+    return 1;
+}
+
 /* ------------------------------------------------------------------------- */
 /* The model's print modes and raster formats, from its printer-info document */
 /* ------------------------------------------------------------------------- */
@@ -1012,9 +1041,29 @@ static int print(const char* modelName, const char* source, const Image* image,
     }
     const uint32_t hres = format->planes[0].hres;
     const uint32_t vres = format->planes[0].vres;
-    const uint64_t pageWidth = ((uint64_t)image->width * 9600 + hres - 1) / hres + left + right;
-    const uint64_t pageHeight = ((uint64_t)image->height * 9600 + vres - 1) / vres + top + bottom;
-    const uint64_t length = row_bytes(format, image->width);
+    /* A press (family Galvor) takes the raster block as its whole page,
+     * margins included, and its job ticket announces the page's size in
+     * pixels: the block is the image with white margins around it, in whole
+     * pixels, and the page is the block. */
+    const Image* raster = image;
+    Image padded = {0, 0, 0, NULL};
+    if (strcmp(info->family, "Galvor") == 0) {
+        if (!pad_image(image, (uint32_t)((left * hres + 9599) / 9600),
+                       (uint32_t)((top * vres + 9599) / 9600),
+                       (uint32_t)((right * hres + 9599) / 9600),
+                       (uint32_t)((bottom * vres + 9599) / 9600), &padded)) {
+            fclose(output.file);
+            if (!existed) {
+                remove(outputPath);
+            }
+            return EXIT_IMAGE;
+        }
+        raster = &padded;
+        left = top = right = bottom = 0;
+    }
+    const uint64_t pageWidth = ((uint64_t)raster->width * 9600 + hres - 1) / hres + left + right;
+    const uint64_t pageHeight = ((uint64_t)raster->height * 9600 + vres - 1) / vres + top + bottom;
+    const uint64_t length = row_bytes(format, raster->width);
 
     Text jobText = {0}, pageText = {0}, formatText = {0}, paletteText = {0};
     job_info(&jobText, modelName, title, source, mode, &output);
@@ -1048,16 +1097,16 @@ static int print(const char* modelName, const char* source, const Image* image,
     }
     if (code == 0) {
         job.step = 2;
-        rc = VANTRIX_RasterStart(job.handle, formatText.data, paletteText.data, 0, 0, image->width,
-                                 image->height, image->width, image->height);
+        rc = VANTRIX_RasterStart(job.handle, formatText.data, paletteText.data, 0, 0, raster->width,
+                                 raster->height, raster->width, raster->height);
         if (rc != 0) {
             code = failed("VANTRIX_RasterStart", rc);
         }
     }
     if (code == 0) {
         job.step = 3;
-        for (uint32_t y = 0; y < image->height && code == 0; ++y) {
-            make_row(format, image, y, row, (size_t)length);
+        for (uint32_t y = 0; y < raster->height && code == 0; ++y) {
+            make_row(format, raster, y, row, (size_t)length);
             if ((rc = VANTRIX_RasterRow(job.handle, row)) != 0) {
                 code = failed("VANTRIX_RasterRow", rc);
             }
@@ -1081,6 +1130,7 @@ static int print(const char* modelName, const char* source, const Image* image,
     }
 
     free(row);
+    free(padded.rgb);
     free(jobText.data);
     free(pageText.data);
     free(formatText.data);

@@ -428,4 +428,137 @@ TEST_F(PrintExampleTest, ColourImageComesBackFromTheKTGL2Model)
     }
 }
 
+// The text of the first element name of a ticket, as a number.
+uint32_t TicketNumber(const std::string& ticket, const std::string& name)
+{
+    const std::string open = "<" + name + ">";
+    const size_t at = ticket.find(open);
+    return at == std::string::npos
+               ? 0u
+               : uint32_t(std::strtoul(ticket.c_str() + at + open.size(), nullptr, 10));
+}
+
+// The press of the default database gets a bitmap as its page: the band
+// records hold as many rows as the ticket's page length, each of the ticket's
+// width in pixels, and the image's black pixels in the K plane inside the
+// ticket's margins, the other planes blank.
+TEST_F(PrintExampleTest, PressPrintsTheImageInsideItsMargins)
+{
+    const TImage colour = ReadPNM(kImage);
+    std::string bitmap = Header(4, colour.width, colour.height);
+    std::vector<Row> bitmapRows;
+    for (const Row& row : colour.rows) {
+        Row b((colour.width + 7) / 8, 0);
+        for (uint32_t x = 0; x < colour.width; ++x) {
+            if (row[3 * x] * 3u + row[3 * x + 1] * 6u + row[3 * x + 2] < 1000) {
+                b[x / 8] |= uint8_t(0x80 >> (x % 8));
+            }
+        }
+        bitmap.append(b.begin(), b.end());
+        bitmapRows.push_back(b);
+    }
+    WriteFile(File("press.pbm"), bitmap);
+    ASSERT_TRUE(
+        Run("-m 'KT Galvor GX3200' -o '" + File("press.prn") + "' '" + File("press.pbm") + "'"))
+        << Err();
+    EXPECT_NE(Out().find("raster format 1 (planar, 600 dpi), Halftone print mode"),
+              std::string::npos)
+        << Out();
+
+    const std::string stream = ReadFile(File("press.prn"));
+    const std::string ticketStart = "\x1BJOB TICKET START\r\n";
+    const std::string imageStart = "\x1BIMAGE START\r\n";
+    const std::string imageEnd = "\x1BIMAGE END\r\n\x1BJOB END\r\n";
+    ASSERT_EQ(stream.compare(0, 12, "\x1BJOB START\r\n"), 0);
+    const size_t ticketAt = stream.find(ticketStart);
+    const size_t imageAt = stream.find(imageStart);
+    ASSERT_NE(ticketAt, std::string::npos);
+    ASSERT_NE(imageAt, std::string::npos);
+    const std::string ticket = stream.substr(ticketAt, imageAt - ticketAt);
+    const uint32_t width = TicketNumber(ticket, "WidthInPixels");
+    const uint32_t length = TicketNumber(ticket, "LengthInPixels");
+    const uint32_t left = TicketNumber(ticket, "Left");
+    const uint32_t top = TicketNumber(ticket, "Top");
+    ASSERT_GT(width, left + colour.width);
+    ASSERT_GT(length, top + colour.height);
+    ASSERT_EQ(stream.size() - imageEnd.size(), stream.rfind(imageEnd));
+
+    // The planes of the page, band by band.
+    const size_t rowBytes = width / 8;
+    std::vector<std::vector<Row>> planes(4);
+    size_t at = imageAt + imageStart.size();
+    while (at + 8 <= stream.size() - imageEnd.size()) {
+        const auto* header = reinterpret_cast<const uint8_t*>(stream.data() + at);
+        const uint32_t rows = header[0];
+        const uint32_t code = header[1];
+        const uint32_t first =
+            header[4] | header[5] << 8 | header[6] << 16 | uint32_t(header[7]) << 24;
+        ASSERT_TRUE(code >= 1 && code <= 4) << code;
+        ASSERT_EQ(first, planes[code - 1].size());
+        at += 8;
+        ASSERT_LE(at + rows * rowBytes, stream.size() - imageEnd.size());
+        for (uint32_t r = 0; r < rows; ++r) {
+            planes[code - 1].emplace_back(stream.begin() + at, stream.begin() + at + rowBytes);
+            at += rowBytes;
+        }
+    }
+    EXPECT_EQ(at, stream.size() - imageEnd.size());
+    for (const std::vector<Row>& plane : planes) {
+        ASSERT_EQ(plane.size(), length);
+    }
+
+    // The K plane's set pixels, before the last word of each row (where a
+    // row's tail is right-aligned), are the image's shifted into the margins.
+    const auto bit = [](const Row& row, uint32_t x) { return (row[x / 8] >> (7 - x % 8)) & 1; };
+    uint32_t dx = width, dy = length;
+    for (uint32_t y = 0; y < length && dy == length; ++y) {
+        for (uint32_t x = 0; x + 32 < width; ++x) {
+            if (bit(planes[0][y], x) != 0) {
+                dy = y;
+                break;
+            }
+        }
+    }
+    for (uint32_t x = 0; x + 32 < width && dx == width; ++x) {
+        for (uint32_t y = 0; y < length; ++y) {
+            if (bit(planes[0][y], x) != 0) {
+                dx = x;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(dx, left);
+    ASSERT_GE(dy, top);
+    ASSERT_LE(dx + colour.width + 32, width);
+    uint32_t imageX = colour.width, imageY = colour.height; // the image's first black pixel
+    for (uint32_t y = 0; y < colour.height && imageY == colour.height; ++y) {
+        for (uint32_t x = 0; x < colour.width; ++x) {
+            if (bit(bitmapRows[y], x) != 0) {
+                imageY = y;
+                break;
+            }
+        }
+    }
+    for (uint32_t x = 0; x < colour.width && imageX == colour.width; ++x) {
+        for (uint32_t y = 0; y < colour.height; ++y) {
+            if (bit(bitmapRows[y], x) != 0) {
+                imageX = x;
+                break;
+            }
+        }
+    }
+    dx -= imageX;
+    dy -= imageY;
+    for (uint32_t y = 0; y < length; ++y) {
+        for (uint32_t x = 0; x + 32 < width; ++x) {
+            const bool inImage =
+                y >= dy && y < dy + colour.height && x >= dx && x < dx + colour.width;
+            const unsigned expected = inImage ? bit(bitmapRows[y - dy], x - dx) : 0;
+            ASSERT_EQ(expected, bit(planes[0][y], x)) << x << ", " << y;
+        }
+        for (int p = 1; p < 4; ++p) {
+            ASSERT_EQ(Row(rowBytes, 0), planes[p][y]) << "plane " << p << ", row " << y;
+        }
+    }
+}
 } // namespace
