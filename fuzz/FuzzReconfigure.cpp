@@ -80,8 +80,8 @@ void CheckRewrite(const TConfigurationRewrite& request)
     const TOutside old = Outside(d.text, request.modelName);
     FUZZ_CHECK(rewritten.size() >= old.before.size() + old.after.size());
     FUZZ_CHECK(rewritten.compare(0, old.before.size(), old.before) == 0);
-    FUZZ_CHECK(rewritten.compare(rewritten.size() - old.after.size(), old.after.size(),
-                                 old.after) == 0);
+    FUZZ_CHECK(
+        rewritten.compare(rewritten.size() - old.after.size(), old.after.size(), old.after) == 0);
 }
 
 } // namespace
@@ -114,8 +114,8 @@ int FuzzReconfigure(const uint8_t* data, size_t size)
             byMode.kind = REWRITE_SPLICE_BY_MODE;
             byMode.modelName = model->Name;
             byMode.mode = mode;
-            if (model->GetPrintModeInformationFromMediaSettingsBuffer(buffer, length,
-                                                                      byMode.generated, mode) == 0) {
+            if (model->GetPrintModeInformationFromMediaSettingsBuffer(
+                    buffer, length, byMode.generated, mode) == 0) {
                 fuzzsupport::LibraryLog().Reset();
                 CheckRewrite(byMode);
             }
