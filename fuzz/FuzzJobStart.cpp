@@ -14,12 +14,8 @@
 // What each run must show: a known result code; on failure no handle, an
 // Error line, no data handed to the host and at most the end-of-data call; a
 // good start sends the host nothing; its job end succeeds and ends the data.
-// Raster languages that the library does not build yet are served by a silent
-// stand-in, so that the good starts reach the job end too.
 #include "FuzzTarget.h"
 
-#include "job/PrintModeSearch.h"
-#include "pdls/IRasterLang.h"
 #include "vantrix.h"
 #include "xml/XmlDocument.h"
 
@@ -27,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <system_error>
 
@@ -52,29 +47,6 @@ int32_t AcceptingCallback(const uint8_t* data, uint32_t size, void* userData)
         ++hostCalls.dataCalls;
     }
     return 1;
-}
-
-// Stands in for a raster language the library does not build yet.
-class CSilentLang : public IRasterLang
-{
-public:
-    bool StartJob(const std::string&) override { return true; }
-    bool EndJob() override { return true; }
-    bool StartPage(const _IRasterLangConfig&) override { return true; }
-    bool EndPage() override { return true; }
-    bool StartRaster(const TRasterInfo&) override { return true; }
-    void SendRasterRow(const unsigned char*, unsigned) override {}
-    bool EndRaster(bool) override { return true; }
-    void AbortJob() override {}
-    bool IsCancelled() override { return false; }
-    bool EmbedPrintPreview(const unsigned char*, unsigned) override { return true; }
-};
-
-IRasterLang* CreateLangOrSilent(int32_t id, CDataDump* dump, const CPrinterModel* model,
-                                const TPrintModeMatchContext* matchContext)
-{
-    IRasterLang* lang = CreateRasterLang(id, dump, model, matchContext);
-    return lang != nullptr ? lang : new (std::nothrow) CSilentLang;
 }
 
 // Renames every occurrence of name, so that no element of the text has it.
@@ -175,7 +147,6 @@ public:
         fs::copy_file(fs::path(VANTRIX_SOURCE_DIR) / "data" / "vantorix.xml",
                       m_folder / "vantorix.xml");
         VANTRIX_ConfigureRasterFileDataFolderPath(m_folder.string().c_str());
-        SetRasterLangCreator(&CreateLangOrSilent);
 
         char address[64];
         char userData[64];
@@ -188,7 +159,6 @@ public:
     }
     ~CJobStartFixture()
     {
-        SetRasterLangCreator(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }

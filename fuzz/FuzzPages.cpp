@@ -21,10 +21,8 @@
 // a page; the host sees the end of data at most once.
 #include "FuzzTarget.h"
 
-#include "job/PrintModeSearch.h"
 #include "job/RasterJob.h"
 #include "main/JobInfo.h"
-#include "pdls/IRasterLang.h"
 #include "vantrix.h"
 
 #include <algorithm>
@@ -32,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -58,29 +55,6 @@ int32_t Callback(const uint8_t* data, uint32_t size, void* userData)
     }
     FUZZ_CHECK(hostCalls.endCalls == 0);
     return hostCalls.refuse && hostCalls.dataCalls++ >= 1 ? 0 : 1;
-}
-
-// Stands in for a raster language the library does not build yet.
-class CSilentLang : public IRasterLang
-{
-public:
-    bool StartJob(const std::string&) override { return true; }
-    bool EndJob() override { return true; }
-    bool StartPage(const _IRasterLangConfig&) override { return true; }
-    bool EndPage() override { return true; }
-    bool StartRaster(const TRasterInfo&) override { return true; }
-    void SendRasterRow(const unsigned char*, unsigned) override {}
-    bool EndRaster(bool) override { return true; }
-    void AbortJob() override {}
-    bool IsCancelled() override { return false; }
-    bool EmbedPrintPreview(const unsigned char*, unsigned) override { return true; }
-};
-
-IRasterLang* CreateLangOrSilent(int32_t id, CDataDump* dump, const CPrinterModel* model,
-                                const TPrintModeMatchContext* matchContext)
-{
-    IRasterLang* lang = CreateRasterLang(id, dump, model, matchContext);
-    return lang != nullptr ? lang : new (std::nothrow) CSilentLang;
 }
 
 // The jobs, each without its callback element: the PCL3GUI Tessar and the
@@ -196,7 +170,6 @@ public:
         fs::copy_file(fs::path(VANTRIX_SOURCE_DIR) / "data" / "vantorix.xml",
                       m_folder / "vantorix.xml");
         VANTRIX_ConfigureRasterFileDataFolderPath(m_folder.string().c_str());
-        SetRasterLangCreator(&CreateLangOrSilent);
         char callback[200];
         std::snprintf(callback, sizeof callback,
                       "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"512\"/>",
@@ -205,7 +178,6 @@ public:
     }
     ~CPagesFixture()
     {
-        SetRasterLangCreator(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
