@@ -2,6 +2,7 @@
 // print mode and switches: its own dry-time scale, ink volume, oversprays only
 // with Crop, the media-type values only when sent, and the switches it reads.
 #include "job/PageConfig.h"
+#include "tests/job/PageConfigParts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,36 +15,7 @@ namespace {
 
 using TRecord = CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig;
 
-// What a record is filled from, each part free to change.
-struct TParts
-{
-    TJobSettings settings;
-    TRasterJobData page;
-    CPrinterModel model;
-    TRasterLang lang;
-    TMediaSource media;
-    std::unique_ptr<CPrintMode> mode = std::make_unique<CPrintModeStandard>();
-
-    TParts()
-    {
-        page.pageWidth = page.printableWidth = 96000;
-        page.pageHeight = page.printableHeight = 48000;
-        page.pageResolution = 600;
-    }
-    void Switch(const char* name, bool value = true) { lang.switches[name] = value; }
-    void Caps(uint32_t basicCaps, uint32_t basicCaps2)
-    {
-        settings.printerInfo.capabilities.basicCaps = basicCaps;
-        settings.printerInfo.capabilities.basicCaps2 = basicCaps2;
-    }
-    TRecord Fill() const
-    {
-        TRecord record;
-        FillBriselPageRecord(
-            TPageSource{settings, page, model, lang, media, PrintModeValuesOf(*mode)}, record);
-        return record;
-    }
-};
+using TParts = TPageParts<TRecord, &FillBriselPageRecord>;
 
 TEST(BriselPageRecord, DryTimeAndInkVolumeOnThisLanguagesScales)
 {

@@ -3,6 +3,7 @@
 // borderless page cut to size, print-mode values come from a halftone mode
 // only; and the ticket that the language builds from the filled record.
 #include "job/PageConfig.h"
+#include "tests/job/PageConfigParts.h"
 
 #include "tests/pdls/GalvorIssueJob.h"
 
@@ -20,40 +21,7 @@ namespace {
 
 using TRecord = CGalvorlang::_TGalvorRasterLangConfig;
 
-// What a record is filled from, each part free to change.
-struct TParts
-{
-    TJobSettings settings;
-    TRasterJobData page;
-    CPrinterModel model;
-    TRasterLang lang;
-    TMediaSource media;
-    std::unique_ptr<CPrintMode> mode = std::make_unique<CPrintModeHalftone>();
-
-    TParts()
-    {
-        page.pageWidth = page.printableWidth = 96000;
-        page.pageHeight = page.printableHeight = 48000;
-        page.pageResolution = 600;
-    }
-    CPrintModeHalftone& Halftone() { return dynamic_cast<CPrintModeHalftone&>(*mode); }
-    void Switch(const char* name, bool value = true) { lang.switches[name] = value; }
-    void Caps(uint32_t basicCaps, uint32_t basicCaps2)
-    {
-        settings.printerInfo.capabilities.basicCaps = basicCaps;
-        settings.printerInfo.capabilities.basicCaps2 = basicCaps2;
-    }
-    TPageSource Source() const
-    {
-        return TPageSource{settings, page, model, lang, media, PrintModeValuesOf(*mode)};
-    }
-    TRecord Fill() const
-    {
-        TRecord record;
-        FillGalvorPageRecord(Source(), record);
-        return record;
-    }
-};
+using TParts = TPageParts<TRecord, &FillGalvorPageRecord, CPrintModeHalftone>;
 
 // Every value field of a record, one per line, for whole-record comparisons;
 // the pointers are compared apart.

@@ -1,6 +1,7 @@
 // The KT-GL/2 page record filled from job settings, page, model, media source,
 // print mode and switches.
 #include "job/PageConfig.h"
+#include "tests/job/PageConfigParts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,40 +16,7 @@ namespace {
 
 using TRecord = CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig;
 
-// What the record is filled from, each part free to change.
-struct TParts
-{
-    TJobSettings settings;
-    TRasterJobData page;
-    CPrinterModel model;
-    TRasterLang lang;
-    TMediaSource media;
-    std::unique_ptr<CPrintMode> mode = std::make_unique<CPrintModeStandard>();
-
-    TParts()
-    {
-        page.pageWidth = page.printableWidth = 96000;
-        page.pageHeight = page.printableHeight = 48000;
-        page.pageResolution = 600;
-    }
-    void Switch(const char* name, bool value = true) { lang.switches[name] = value; }
-    void Caps(uint32_t basicCaps, uint32_t basicCaps2)
-    {
-        settings.printerInfo.capabilities.basicCaps = basicCaps;
-        settings.printerInfo.capabilities.basicCaps2 = basicCaps2;
-    }
-    CPrintModeStandard& Standard() { return static_cast<CPrintModeStandard&>(*mode); }
-    TPageSource Source() const
-    {
-        return TPageSource{settings, page, model, lang, media, PrintModeValuesOf(*mode)};
-    }
-    TRecord Fill() const
-    {
-        TRecord record;
-        FillKTGL2PageRecord(Source(), record);
-        return record;
-    }
-};
+using TParts = TPageParts<TRecord, &FillKTGL2PageRecord>;
 
 // Bit 0x10 always; of the switches only the five this record reads.
 TEST(KTGL2PageRecord, FlagsWordReadsItsFiveSwitchesOnTopOfThePageFlag)

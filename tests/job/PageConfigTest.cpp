@@ -2,6 +2,7 @@
 // PCL3GUI Tessar record filled from job settings, page, model, media source,
 // print mode and switches.
 #include "job/PageConfig.h"
+#include "tests/job/PageConfigParts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,39 +18,7 @@ namespace {
 
 using TRecord = CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig;
 
-// What a record is filled from, each part free to change.
-struct TParts
-{
-    TJobSettings settings;
-    TRasterJobData page;
-    CPrinterModel model;
-    TRasterLang lang;
-    TMediaSource media;
-    std::unique_ptr<CPrintMode> mode = std::make_unique<CPrintModeStandard>();
-
-    TParts()
-    {
-        page.pageWidth = page.printableWidth = 96000;
-        page.pageHeight = page.printableHeight = 48000;
-        page.pageResolution = 600;
-    }
-    void Switch(const char* name, bool value = true) { lang.switches[name] = value; }
-    void Caps(uint32_t basicCaps, uint32_t basicCaps2)
-    {
-        settings.printerInfo.capabilities.basicCaps = basicCaps;
-        settings.printerInfo.capabilities.basicCaps2 = basicCaps2;
-    }
-    TPageSource Source() const
-    {
-        return TPageSource{settings, page, model, lang, media, PrintModeValuesOf(*mode)};
-    }
-    TRecord Fill() const
-    {
-        TRecord record;
-        FillTessarPageRecord(Source(), record);
-        return record;
-    }
-};
+using TParts = TPageParts<TRecord, &FillTessarPageRecord>;
 
 // ---------------------------------------------------------------------------
 // Common rules
