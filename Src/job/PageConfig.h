@@ -152,6 +152,20 @@ struct TDeviceGeometry
 };
 TDeviceGeometry DeviceGeometry(const TPageSource& source);
 
+// Stores the resolution, the margins and the printable area of the geometry in
+// a page record; each record sets its page size by its own rule.
+template <typename TRecord>
+void SetResolutionAndMargins(const TDeviceGeometry& geometry, TRecord& record)
+{
+    record.resolution = geometry.resolution;
+    record.marginLeft = geometry.marginLeft;
+    record.marginTop = geometry.marginTop;
+    record.marginRight = geometry.marginRight;
+    record.marginBottom = geometry.marginBottom;
+    record.printableWidth = geometry.printableWidth;
+    record.printableHeight = geometry.printableHeight;
+}
+
 // F11: the page size in 1/9600 inch, enlarged by the model's overspray when
 // the margin type is NoMargins with the Crop method (a height of 0 stays 0).
 struct TPageLength

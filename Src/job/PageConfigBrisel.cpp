@@ -48,15 +48,9 @@ void FillBriselPageRecord(const TPageSource& source,
 
     // The page without the model's overspray, whatever the margins.
     const TDeviceGeometry geometry = DeviceGeometry(source);
-    record.resolution = geometry.resolution;
+    SetResolutionAndMargins(geometry, record);
     record.pageWidth = geometry.pageWidth;
     record.pageHeight = geometry.pageHeight;
-    record.marginLeft = geometry.marginLeft;
-    record.marginTop = geometry.marginTop;
-    record.marginRight = geometry.marginRight;
-    record.marginBottom = geometry.marginBottom;
-    record.printableWidth = geometry.printableWidth;
-    record.printableHeight = geometry.printableHeight;
 
     record.renderMode = settings.rgbColorMode;
     record.pclDuplex = 0;

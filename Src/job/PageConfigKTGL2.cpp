@@ -35,15 +35,9 @@ void FillKTGL2PageRecord(const TPageSource& source,
     // Crop, whatever the family.
     const TDeviceGeometry geometry = DeviceGeometry(source);
     const TPageLength page = EnlargedPage(source);
-    record.resolution = geometry.resolution;
+    SetResolutionAndMargins(geometry, record);
     record.pageWidth = Dots(page.width, geometry.resolution);
     record.pageHeight = Dots(page.height, geometry.resolution);
-    record.marginLeft = geometry.marginLeft;
-    record.marginTop = geometry.marginTop;
-    record.marginRight = geometry.marginRight;
-    record.marginBottom = geometry.marginBottom;
-    record.printableWidth = geometry.printableWidth;
-    record.printableHeight = geometry.printableHeight;
 
     record.mediaDestination =
         source.HasCap2(kCap2HasMediaDestinationSupport) ? settings.mediaDestination : -1;

@@ -76,14 +76,8 @@ void FillTessarPageRecord(const TPageSource& source,
     record.copies = source.HasCap(kCapCopies) ? settings.copies : 0;
 
     const TDeviceGeometry geometry = DeviceGeometry(source);
-    record.resolution = geometry.resolution;
+    SetResolutionAndMargins(geometry, record);
     PageSize(source, &record.pageWidth, &record.pageHeight);
-    record.marginLeft = geometry.marginLeft;
-    record.marginTop = geometry.marginTop;
-    record.marginRight = geometry.marginRight;
-    record.marginBottom = geometry.marginBottom;
-    record.printableWidth = geometry.printableWidth;
-    record.printableHeight = geometry.printableHeight;
 
     record.mediaDestination =
         source.HasCap2(kCap2HasMediaDestinationSupport) ? settings.mediaDestination : -1;
