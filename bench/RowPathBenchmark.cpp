@@ -15,6 +15,7 @@
 #include "pdls/RowCompressorFactory.h"
 #include "platform/platform.h"
 #include "tests/main/TestConfiguration.h"
+#include "tests/support/ReplaceAllocator.h"
 #include "vantrix.h"
 
 #include <benchmark/benchmark.h>
@@ -34,67 +35,15 @@
 #include <string>
 #include <vector>
 
-// Every allocation of the program is counted, per thread.
+// Every allocation of the program is counted, per thread; none fails.
 namespace {
 thread_local uint64_t t_allocations = 0;
-
-void* CountedAllocation(std::size_t size)
-{
-    ++t_allocations;
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
 } // namespace
 
-void* operator new(std::size_t size)
+bool testsupport::ShouldFailAllocation(std::size_t)
 {
-    return CountedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return CountedAllocation(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return CountedAllocation(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
+    ++t_allocations;
+    return false;
 }
 
 namespace {
