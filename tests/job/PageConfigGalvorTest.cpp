@@ -5,7 +5,7 @@
 #include "job/PageConfig.h"
 #include "tests/job/PageConfigParts.h"
 
-#include "tests/pdls/GalvorIssueJob.h"
+#include "tests/pdls/GalvorReferenceJob.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ std::string Values(const TRecord& r)
 }
 
 // The configured halftone mode of the smallest press job.
-void SetIssueMode(CPrintModeHalftone& mode)
+void SetReferenceMode(CPrintModeHalftone& mode)
 {
     mode.mediaTypeId = "Old";
     mode.mediaTypeUniqueId = "OLD1";
@@ -72,7 +72,7 @@ void SetIssueMode(CPrintModeHalftone& mode)
 // The smallest press job's settings, as its job start leaves them: copies,
 // comments and accounting through their capabilities, NoMargins with Crop and
 // no overspray, a 1173 x 1067 page at 360 dpi.
-void SetIssueJob(TParts& parts, const galvortest::TIssueJob& job)
+void SetReferenceJob(TParts& parts, const galvortest::TReferenceJob& job)
 {
     parts.Caps(kCapCopies | kCapComments | kCapHasAccountingInfo, 0);
     parts.settings.copies = 2;
@@ -84,16 +84,16 @@ void SetIssueJob(TParts& parts, const galvortest::TIssueJob& job)
     parts.page.pageWidth = parts.page.printableWidth = 1173;
     parts.page.pageHeight = parts.page.printableHeight = 1067;
     parts.page.pageResolution = 360;
-    SetIssueMode(parts.Halftone());
+    SetReferenceMode(parts.Halftone());
 }
 
 // The smallest press job's record is the one the language's own tests take,
 // value for value, with the job's sub-records.
 TEST(GalvorPageRecord, TheSmallestPressJobGivesTheLanguagesRecord)
 {
-    const galvortest::TIssueJob job;
+    const galvortest::TReferenceJob job;
     TParts parts;
-    SetIssueJob(parts, job);
+    SetReferenceJob(parts, job);
     const TRecord record = parts.Fill();
     const TRecord expected = job.Record();
     EXPECT_EQ(Values(expected), Values(record));
@@ -103,7 +103,7 @@ TEST(GalvorPageRecord, TheSmallestPressJobGivesTheLanguagesRecord)
     EXPECT_EQ(nullptr, record.mediaManagement);
     EXPECT_EQ(nullptr, record.colorLevel);
     // And so the language's ticket.
-    EXPECT_EQ(galvortest::IssueTicket("u", "s"),
+    EXPECT_EQ(galvortest::ReferenceTicket("u", "s"),
               CGalvorlang::BuildJobTicket(record, "T1", 4, "u", "s"));
 }
 
@@ -142,9 +142,9 @@ TEST(GalvorPageRecord, TicketGeometryFromTheFilledRecord)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const galvortest::TIssueJob job;
+        const galvortest::TReferenceJob job;
         TParts parts;
-        SetIssueJob(parts, job);
+        SetReferenceJob(parts, job);
         parts.settings.marginType = c.marginType;
         parts.settings.marginLayoutMethod = c.method;
         parts.settings.printerInfo.overspray =

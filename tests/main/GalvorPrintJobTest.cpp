@@ -10,7 +10,7 @@
 #include "model/PrinterModel.h"
 #include "platform/TimeStamp.h"
 #include "platform/platform.h"
-#include "tests/pdls/GalvorIssueJob.h"
+#include "tests/pdls/GalvorReferenceJob.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +255,7 @@ TEST_F(GalvorPrintJobTest, TheSmallestPressJobByteForByte)
     EXPECT_EQ(0, host.callsAfterEnd);
 
     ExpectStampsBetween(stream, from, to);
-    EXPECT_EQ(IssueStream(user, "STAMP"), MaskTimeStamp(stream));
+    EXPECT_EQ(ReferenceStream(user, "STAMP"), MaskTimeStamp(stream));
 }
 
 // ---------------------------------------------------------------------------
@@ -280,11 +280,11 @@ TEST_F(GalvorPrintJobTest, AThreePlaneBlockIsRefused)
     EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
     EXPECT_TRUE(host.endedWithNull);
 
-    std::string ticket = IssueTicket(UserName(), "STAMP");
+    std::string ticket = ReferenceTicket(UserName(), "STAMP");
     const std::string planes = "<Plane>KCMY</Plane>\n\t\t<NumberOfPlanes>4</NumberOfPlanes>";
     ticket.replace(ticket.find(planes), planes.size(),
                    "<Plane></Plane>\n\t\t<NumberOfPlanes>3</NumberOfPlanes>");
-    EXPECT_EQ(kJobStart + IssueComments() + kTicketStart + ticket + kTicketEnd + kImageStart +
+    EXPECT_EQ(kJobStart + ReferenceComments() + kTicketStart + ticket + kTicketEnd + kImageStart +
                   kImageEnd + kJobEnd,
               MaskTimeStamp(host.All()));
 }
@@ -294,8 +294,8 @@ TEST_F(GalvorPrintJobTest, TwoIdenticalPages)
 {
     THost host;
     const std::string user = UserName();
-    EXPECT_EQ(kJobStart + IssueComments() + IssueBlock(user, "STAMP") + IssueBlock(user, "STAMP") +
-                  kJobEnd,
+    EXPECT_EQ(kJobStart + ReferenceComments() + ReferenceBlock(user, "STAMP") +
+                  ReferenceBlock(user, "STAMP") + kJobEnd,
               PrintJob(host, 2));
 }
 
@@ -306,8 +306,8 @@ TEST_F(GalvorPrintJobTest, ABlockShortOfRows)
     THost host;
     const std::string stream = PrintJob(host, 1, 35);
     const std::string bands = PatternBands(4, 0, 32) + PatternBands(4, 32, 3);
-    std::string expected = IssueStream(UserName(), "STAMP");
-    expected.replace(expected.find(IssueBands()), IssueBands().size(), bands);
+    std::string expected = ReferenceStream(UserName(), "STAMP");
+    expected.replace(expected.find(ReferenceBands()), ReferenceBands().size(), bands);
     EXPECT_EQ(expected, stream);
     const std::size_t last = stream.find(kImageStart) + kImageStart.size() + 4 * (8 + 32 * 8);
     EXPECT_EQ(Bytes({0x03, 0x01, 0, 0, 0x20, 0, 0, 0}), stream.substr(last, 8));
@@ -332,7 +332,7 @@ TEST_F(GalvorPrintJobTest, APageOfOpenHeight)
     EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
     EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
 
-    std::string expected = IssueStream(UserName(), "STAMP");
+    std::string expected = ReferenceStream(UserName(), "STAMP");
     const struct
     {
         std::string from;
@@ -364,7 +364,7 @@ TEST_F(GalvorPrintJobTest, ThePressLanguageTakesWholeRowsOnAnyModel)
     const std::string stream = host.All();
     const std::size_t image = stream.find(kImageStart);
     ASSERT_NE(std::string::npos, image);
-    EXPECT_EQ(IssueBands() + kImageEnd + kJobEnd, stream.substr(image + kImageStart.size()));
+    EXPECT_EQ(ReferenceBands() + kImageEnd + kJobEnd, stream.substr(image + kImageStart.size()));
 }
 
 } // namespace

@@ -32,7 +32,7 @@ inline TRasterInfo Block(unsigned planes, uint32_t width, uint32_t height)
     return info;
 }
 
-// Row r of the block: per plane p, r then (bytes - 1) bytes of
+// Row r of the reference job's block: per plane p, r then (bytes - 1) bytes of
 // 0x11 x (p + 1).
 inline std::vector<unsigned char> PatternRow(unsigned planes, uint32_t bytes, uint32_t r)
 {

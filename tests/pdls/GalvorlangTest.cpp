@@ -4,7 +4,7 @@
 #include "pdls/Galvor/GalvorUserName.h"
 #include "pdls/PDLClock.h"
 #include "platform/TimeStamp.h"
-#include "tests/pdls/GalvorIssueJob.h"
+#include "tests/pdls/GalvorReferenceJob.h"
 #include "tests/support/LogCapture.h"
 #include "xml/XmlDocument.h"
 
@@ -50,10 +50,10 @@ protected:
     CPrinterModel m_model;
     std::unique_ptr<CCallbackDataDump> m_dump;
     std::unique_ptr<CGalvorlang> m_lang;
-    TIssueJob m_job;
+    TReferenceJob m_job;
 };
 
-TEST_F(GalvorlangTest, IssueJobGivesTheExpectedStream)
+TEST_F(GalvorlangTest, ReferenceJobGivesTheExpectedStream)
 {
     Open(1000);
     ASSERT_TRUE(m_lang->StartJob("T1"));
@@ -68,9 +68,9 @@ TEST_F(GalvorlangTest, IssueJobGivesTheExpectedStream)
     EXPECT_FALSE(m_lang->IsCancelled());
     EXPECT_TRUE(m_dump->Close());
 
-    ASSERT_EQ(IssueBands().size(), 1344u);
+    ASSERT_EQ(ReferenceBands().size(), 1344u);
     const std::string user = EscapedUserName();
-    const std::string expected = IssueStream(user, "STAMP");
+    const std::string expected = ReferenceStream(user, "STAMP");
 
     const std::string all = Out();
     EXPECT_EQ(all.size(), 2709u + user.size());
@@ -110,8 +110,8 @@ TEST_F(GalvorlangTest, SecondPageHasNoCommentsAndItsOwnTicket)
 {
     ASSERT_TRUE(m_lang->StartJob("T1"));
     const std::string bands = PatternBands(4, 0, 32) + PatternBands(4, 32, 8);
-    const std::string page = kTicketStart + IssueTicket(EscapedUserName(), "STAMP") + kTicketEnd +
-                             kImageStart + bands + kImageEnd;
+    const std::string page = kTicketStart + ReferenceTicket(EscapedUserName(), "STAMP") +
+                             kTicketEnd + kImageStart + bands + kImageEnd;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(m_lang->StartPage(m_job.Record()));
         ASSERT_TRUE(m_lang->StartRaster(Block(4, 44, 40)));
@@ -290,7 +290,7 @@ TEST_F(GalvorlangTest, KeepsItsOwnCopiesOfTheJobsTexts)
 {
     ASSERT_TRUE(m_lang->StartJob("T1"));
     {
-        TIssueJob job;
+        TReferenceJob job;
         job.comments = {std::string("a\rb\x01"
                                     "c\x1F"),
                         std::string("\xC3\xA9t\x7F")};
@@ -324,7 +324,7 @@ TEST_F(GalvorlangTest, OverlongTicketIsRefusedBeforeAnyOfItIsWritten)
     ASSERT_TRUE(m_lang->StartJob("T1"));
 
     // Pad UserDefined so that the ticket has 2047 characters, then one more.
-    TIssueJob job;
+    TReferenceJob job;
     job.accounting.UserDefined.clear();
     const std::size_t base =
         CGalvorlang::BuildJobTicket(job.Record(), "T1", 4, GetCachedUserName(), "00000000000000")

@@ -39,7 +39,7 @@ inline std::string Comment(const std::string& text)
 }
 
 // The sub-records of the job "T1", as the job settings hold them.
-struct TIssueJob
+struct TReferenceJob
 {
     std::list<std::string> comments{"C1", "Halftone Job ->  360dpi-1BPP_XPM1"};
     TAccountingInfo accounting{
@@ -95,7 +95,7 @@ struct TIssueJob
 };
 
 // The ticket of the job, with the user name and time stamp in place.
-inline std::string IssueTicket(const std::string& user, const std::string& stamp)
+inline std::string ReferenceTicket(const std::string& user, const std::string& stamp)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
            "<PrintJobSetting>\n"
@@ -148,28 +148,28 @@ inline std::string IssueTicket(const std::string& user, const std::string& stamp
 
 // The band records of the job's 44 x 40 block of pattern rows: 1344 bytes,
 // SHA-256 71cc3fdd3f6e8ad172b89aae9554fc5d9b8f3fe1ae4b7847692e10460d859a61.
-inline std::string IssueBands()
+inline std::string ReferenceBands()
 {
     return PatternBands(4, 0, 32) + PatternBands(4, 32, 8);
 }
 
 // The comment lines of page 1: the job's, then its name.
-inline std::string IssueComments()
+inline std::string ReferenceComments()
 {
     return Comment("C1") + Comment("Halftone Job ->  360dpi-1BPP_XPM1") + Comment("T1");
 }
 
 // One raster block of the job: its ticket and its image.
-inline std::string IssueBlock(const std::string& user, const std::string& stamp)
+inline std::string ReferenceBlock(const std::string& user, const std::string& stamp)
 {
-    return kTicketStart + IssueTicket(user, stamp) + kTicketEnd + kImageStart + IssueBands() +
-           kImageEnd;
+    return kTicketStart + ReferenceTicket(user, stamp) + kTicketEnd + kImageStart +
+           ReferenceBands() + kImageEnd;
 }
 
 // The whole stream of the job.
-inline std::string IssueStream(const std::string& user, const std::string& stamp)
+inline std::string ReferenceStream(const std::string& user, const std::string& stamp)
 {
-    return kJobStart + IssueComments() + IssueBlock(user, stamp) + kJobEnd;
+    return kJobStart + ReferenceComments() + ReferenceBlock(user, stamp) + kJobEnd;
 }
 
 // The text of the first element name in text, or "(none)".
