@@ -3,6 +3,7 @@
 // lazy initialisation that every library-level export opens with.
 #pragma once
 
+#include "common/LibraryVersion.h"
 #include "platform/platform.h"
 #include "vantrix.h"
 
@@ -95,7 +96,7 @@ private:
 VANTRIX_RESULTCODE InitializeLibraryIfNeeded();
 
 // The library's text version, as the start-up line shows it.
-constexpr const char* kLibraryVersionText = "v.03.13.0002";
+constexpr const char* kLibraryVersionText = libversion::kText.text;
 
 // Global objects of the library frame, built in this order at load.
 extern std::string configDataFolder; // folder of the configuration files in use

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kLibraryName = "KT Tessarine Raster Language Library";
 constexpr const char* kProvider = "Kelvaro-Trindle Corporation";
-constexpr uint32_t kLibraryVersion = 0x030D0002;
+constexpr uint32_t kLibraryVersion = libversion::kNumber;
 
 ktlog::logger* Logger()
 {
