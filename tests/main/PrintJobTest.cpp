@@ -432,6 +432,89 @@ TEST_F(PrintJobTest, APagesPrintModeThatFailsReleasesTheJob)
 }
 
 // ---------------------------------------------------------------------------
+// The page's size
+// ---------------------------------------------------------------------------
+
+const std::string E = "\x1B";
+
+// How often `what` occurs in the stream.
+size_t Count(const std::string& stream, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = stream.find(what); at != std::string::npos;
+         at = stream.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The value of the PJL line that starts with `name`, or "" without one.
+std::string PJLValue(const std::string& stream, const std::string& name)
+{
+    const size_t at = stream.find(name + " = ");
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + name.size() + 3;
+    return stream.substr(start, stream.find(' ', start) - start);
+}
+
+// A page of the Kestrin family goes out with its custom page size in
+// hundredths of an inch with the model's overspray, and NoMargins with Crop
+// changes nothing to it; other families send the page in dots without
+// overspray, NoMargins with Crop included. At 300 and 600 dpi.
+TEST_F(PrintJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
+{
+    const std::string noMarginsCrop =
+        "<MarginType method=\"Crop\" oversprayLeft=\"0\" oversprayTop=\"0\" "
+        "oversprayRight=\"0\" oversprayBottom=\"0\">NoMargins</MarginType>";
+    // Half an inch, an inch, half an inch and an inch and a half.
+    const std::string overspray =
+        "<Overspray left=\"127\" top=\"127\" right=\"254\" bottom=\"381\"/>";
+    // The A4 page of 79370 x 112252 plus 14400 and 19200 units: 976 x 1369.
+    const std::string kestrinPageSize = E + "&u100D" + E + "*o5W\x0E\x05" +
+                                        std::string("\x00\x03\xD0", 3) + E + "*o5W\x0E\x06" +
+                                        std::string("\x00\x05\x59", 3);
+    for (const char* family : {"Kestrin", "Test"}) {
+        for (const char* quality : {"Normal", "Best"}) {
+            SCOPED_TRACE(std::string(family) + " " + quality);
+            TPrinter printer =
+                SmallestJobPrinter({"MarginTypeNoMarginsSupport", "BorderlessMethodCommandSupport",
+                                    "BorderlessMethodCommandCropSupport"});
+            printer.family = family;
+            printer.overspray = overspray;
+            UseConfiguration({printer});
+            const auto print = [&](const std::string& margins) {
+                THost host;
+                void* hJob = nullptr;
+                EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host, 32768, margins).c_str()));
+                EXPECT_EQ(0, VANTRIX_PageStart(hJob, PageWithMode(quality).c_str()));
+                EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
+                EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
+                return host.Bytes();
+            };
+            const std::string crop = print(noMarginsCrop);
+            const std::string normal = print("");
+            EXPECT_NE(std::string::npos, crop.find("@PJL SET BORDERLESSMETHOD = CROP"));
+            EXPECT_EQ(PJLValue(normal, "@PJL SET PAPERWIDTH"),
+                      PJLValue(crop, "@PJL SET PAPERWIDTH"));
+            EXPECT_EQ(PJLValue(normal, "@PJL SET PAPERLENGTH"),
+                      PJLValue(crop, "@PJL SET PAPERLENGTH"));
+            if (std::string(family) == "Kestrin") {
+                EXPECT_EQ(1u, Count(crop, kestrinPageSize));
+                EXPECT_EQ(1u, Count(normal, kestrinPageSize));
+            } else {
+                // 2480 x 3508 dots at 300 dpi, 4961 x 7016 at 600, in 1/720 inch.
+                const bool dpi300 = std::string(quality) == "Normal";
+                EXPECT_EQ(dpi300 ? "5957" : "5956", PJLValue(crop, "@PJL SET PAPERWIDTH"));
+                EXPECT_EQ(dpi300 ? "8425" : "8422", PJLValue(crop, "@PJL SET PAPERLENGTH"));
+                EXPECT_EQ(0u, Count(crop, E + "*o5W\x0E\x05"));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The abort
 // ---------------------------------------------------------------------------
 
