@@ -12,6 +12,7 @@
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "tests/support/PCL3GUIStreamReader.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
@@ -432,7 +433,7 @@ TEST_F(PrintJobTest, APagesPrintModeThatFailsReleasesTheJob)
 }
 
 // ---------------------------------------------------------------------------
-// The page's size
+// The page's size and a block that cannot be coded
 // ---------------------------------------------------------------------------
 
 const std::string E = "\x1B";
@@ -512,6 +513,46 @@ TEST_F(PrintJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
             }
         }
     }
+}
+
+// With one block per page, a block whose configured method cannot code its
+// format is refused and closed at once: the page's next block of the same
+// layout is a new start, refused again, never a continuation that would
+// carry rows uncoded.
+TEST_F(PrintJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
+{
+    TPrinter printer = SmallestJobPrinter({"OneRasterBlockPerPage"});
+    // The Bert coder takes no planar format.
+    std::string& format = printer.languages.front().rasterFormats.front();
+    format.replace(format.find("\"RLE\""), 5, "\"Bert\"");
+    UseConfiguration({printer});
+    THost host;
+    void* hJob = StartPage(host);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        m_capture.Clear();
+        EXPECT_EQ(VANTRIX_RESULTCODE_ERROR,
+                  VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
+        EXPECT_TRUE(Logged(ktlog::level_error, "CRasterJob::RasterStart",
+                           "m_pRasterLang->StartRaster failed"));
+        EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_RasterRow(hJob, kRow1));
+    }
+    ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
+    ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
+
+    const std::string stream = host.Bytes();
+    streamreader::TReadOptions options;
+    options.rowWidths = {16};
+    streamreader::CPCL3GUIStreamReader reader(options);
+    ASSERT_TRUE(reader.Read(stream)) << reader.Error();
+    EXPECT_EQ(0u, reader.Stream().unendedSequences);
+    const std::vector<const streamreader::TBlock*> blocks = reader.Blocks();
+    ASSERT_EQ(2u, blocks.size());
+    for (const streamreader::TBlock* block : blocks) {
+        EXPECT_TRUE(block->closed);
+        EXPECT_EQ(0u, block->RowCount());
+    }
+    EXPECT_EQ(2u, Count(stream, E + "*r1A" + E + "*b0Y" + E + "*rC"));
 }
 
 // ---------------------------------------------------------------------------

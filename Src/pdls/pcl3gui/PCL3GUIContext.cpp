@@ -264,6 +264,7 @@ bool CPCL3GUIContext::StartRaster(const TRasterInfo& info)
         }
     }
 
+    m_blockOpen = false;
     m_blockCount += 1;
     m_rasterTransferInfo = info;
     m_planeInRow = 0;
@@ -310,7 +311,6 @@ bool CPCL3GUIContext::StartRaster(const TRasterInfo& info)
     }
     Write(kStartRasterGraphics, sizeof(kStartRasterGraphics) - 1);
     Write(kOpenTransfer, sizeof(kOpenTransfer) - 1);
-    m_blockOpen = true;
 
     // The coders refuse a row width of 0: such a block has no pixels to code.
     m_compressor.reset();
@@ -319,10 +319,16 @@ bool CPCL3GUIContext::StartRaster(const TRasterInfo& info)
         m_compressor.reset(CreateRowCompressor(method, format, uint32_t(rowUnits), WhiteByte(),
                                                ComputeFilterThreshold(info)));
         if (m_compressor == nullptr) {
+            // Raster graphics are already started: close them again, so that
+            // the block is not left open for rows it could not code, nor
+            // continued by the page's next block.
+            Write(kCloseBlock, sizeof(kCloseBlock) - 1);
             m_paddedRow.reset();
             return false;
         }
     }
+    // Only a block whose compressor started is open.
+    m_blockOpen = true;
     m_lastMethod = kNoMethod;
     return true;
 }
