@@ -555,6 +555,47 @@ TEST_F(PrintJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
     EXPECT_EQ(2u, Count(stream, E + "*r1A" + E + "*b0Y" + E + "*rC"));
 }
 
+// The KTA filter threshold of a format whose range runs downwards starts at
+// its first bound: at control 1 the rows are smoothed as with 40 throughout,
+// not as hard as a threshold wrapped past 32 bits would have them.
+TEST_F(PrintJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBound)
+{
+    const char* const rgb = "<Plane order=\"0\" hres=\"300\" vres=\"300\" "
+                            "layout=\"RRRRRRRRGGGGGGGGBBBBBBBB\"/></RasterFormat>";
+    const auto print = [&](const std::string& min, const std::string& max) {
+        TPrinter printer = SmallestJobPrinter();
+        printer.languages.front().rasterFormats.front() =
+            "<RasterFormat id=\"1\" alignment=\"1\" compressionMethodToUse=\"KTA\" "
+            "filterThresholdMin=\"" +
+            min + "\" filterThresholdMax=\"" + max + "\">" + rgb;
+        UseConfiguration({printer});
+        THost host;
+        void* hJob = nullptr;
+        EXPECT_EQ(
+            0,
+            VANTRIX_JobStart(
+                &hJob, JobInfo(host, 32768, "<CompressionControl>1</CompressionControl>").c_str()));
+        EXPECT_EQ(0, VANTRIX_PageStart(hJob, kPageInfoXml));
+        const std::string format = std::string("<RasterFormat alignment=\"1\">") + rgb;
+        EXPECT_EQ(0, VANTRIX_RasterStart(hJob, format.c_str(), nullptr, 0, 0, 8, 4, 8, 4));
+        for (unsigned r = 0; r < 4; ++r) {
+            unsigned char row[24];
+            for (unsigned i = 0; i < sizeof row; ++i) {
+                row[i] = static_cast<unsigned char>((r * 53 + i * 97) % 256);
+            }
+            EXPECT_EQ(0, VANTRIX_RasterRow(hJob, row));
+        }
+        EXPECT_EQ(0, VANTRIX_RasterEnd(hJob));
+        EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
+        EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
+        return host.Bytes();
+    };
+    const std::string fixed = print("40", "40");
+    EXPECT_EQ(fixed, print("40", "4"));
+    // A threshold that large smooths these rows otherwise.
+    EXPECT_NE(fixed, print("42949712", "42949712"));
+}
+
 // ---------------------------------------------------------------------------
 // The abort
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "pdls/pcl3gui/PCL3GUIContext.h"
 
 #include "compress/ICompressor.h"
+#include "compress/KTAPipeline.h"
 #include "compress/PlaneGeometry.h"
 #include "model/PrinterModel.h"
 #include "pdls/PdlsLog.h"
@@ -316,8 +317,11 @@ bool CPCL3GUIContext::StartRaster(const TRasterInfo& info)
     m_compressor.reset();
     const TCompressionMethod method = format.compression.method;
     if (m_rowWidth != 0 && HasRowCompressor(method)) {
-        m_compressor.reset(CreateRowCompressor(method, format, uint32_t(rowUnits), WhiteByte(),
-                                               ComputeFilterThreshold(info)));
+        m_compressor.reset(CreateRowCompressor(
+            method, format, uint32_t(rowUnits), WhiteByte(),
+            ComputeKTAFilterThreshold(
+                info.srcX, info.srcY, info.dstX, info.dstY, format.compression.filterThresholdMin,
+                format.compression.filterThresholdMax, info.compressionLevel)));
         if (m_compressor == nullptr) {
             // Raster graphics are already started: close them again, so that
             // the block is not left open for rows it could not code, nor
