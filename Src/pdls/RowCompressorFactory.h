@@ -14,8 +14,9 @@ bool HasRowCompressor(TCompressionMethod method);
 // Creates the compressor of `method`, builds the settings record of its class
 // (percent limit 0, no caller buffers, no caller seed rows, keep-seed on, the
 // white byte for the seed-keeping coders, the filter threshold for KTA and
-// KTA2, see ComputeKTAFilterThreshold), calls Initialize(true, format, rowUnits, settings) and
-// deletes the record. Returns the ready compressor, owned by the caller, or NULL when the method
-// has none, when Initialize fails or when memory runs out.
+// KTA2, see ComputeKTAFilterThreshold), calls Initialize(true, format,
+// rowUnits, settings) and deletes the record. Returns the ready compressor,
+// owned by the caller, or NULL when the method has none, when Initialize fails
+// or when memory runs out.
 ICompressor* CreateRowCompressor(TCompressionMethod method, const TRasterFormat& format,
                                  uint32_t rowUnits, uint8_t whiteByte, uint32_t filterThreshold);
