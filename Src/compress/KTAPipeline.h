@@ -30,9 +30,14 @@ constexpr unsigned kKTAInputCount = 6;
 const TKTAInput* KTAInputTable();
 
 // The filter threshold of a KTA or KTA2 block, from the block's source and
-// destination sizes, the raster format's threshold range and the job's
-// compression control (0 to 100). Computed in 64 bits and kept to 32 bits; the
-// range is taken in either order, so the threshold grows with the control.
+// destination sizes, the raster format's two thresholds and the job's
+// compression control (0 to 100; more counts as 100). The threshold moves from
+// thresholdMin at control 0 toward thresholdMax at 100, truncated toward
+// thresholdMin, and so stays between the two whichever is the larger. An
+// enlarged block (k, the larger of the whole width and height ratios, above 1;
+// k is 1 when a source size is 0) smooths less: the threshold is scaled by
+// (8 - k) / 7, and is 0 from k = 8 on. Computed in 64 bits: no bound or
+// control makes it wrap.
 uint32_t ComputeKTAFilterThreshold(uint32_t srcX, uint32_t srcY, uint32_t dstX, uint32_t dstY,
                                    uint32_t thresholdMin, uint32_t thresholdMax,
                                    uint32_t compressionLevel);

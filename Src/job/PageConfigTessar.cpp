@@ -20,26 +20,19 @@ constexpr uint32_t kTessarFlags =
     RASTERLANG_FLAG_PCL_CANCEL_DRIVERWARE_SUPPORT;
 
 // The page size of the record: on the Kestrin family in hundredths of an inch
-// with the model's overspray, but for NoMargins with Crop, where it is the
-// enlarged page in dots; on every other family the page in dots.
+// with the model's overspray of both sides, whatever the margin type, since
+// the printer takes the custom page size in that unit; on every other family
+// the page in dots, without overspray.
 void PageSize(const TPageSource& source, uint32_t* width, uint32_t* height)
 {
     const TRasterJobData& page = source.page;
-    const uint32_t resolution = page.pageResolution;
     if (source.model.Family != "Kestrin") {
+        const uint32_t resolution = page.pageResolution;
         *width = Dots(page.pageWidth, resolution);
         *height = Dots(page.pageHeight, resolution);
         return;
     }
-    const TJobSettings& settings = source.settings;
-    if (settings.marginType == kMarginTypeNoMargins &&
-        settings.marginLayoutMethod == kLayoutMethodCrop) {
-        const TPageLength enlarged = EnlargedPage(source);
-        *width = Dots(enlarged.width, resolution);
-        *height = Dots(enlarged.height, resolution);
-        return;
-    }
-    const OversprayInfo& overspray = settings.printerInfo.overspray;
+    const OversprayInfo& overspray = source.settings.printerInfo.overspray;
     // Whole hundredths of an inch, truncated; at most (2^32 + 2^17) / 96.
     *width =
         static_cast<uint32_t>((uint64_t{page.pageWidth} + overspray.left + overspray.right) / 96);

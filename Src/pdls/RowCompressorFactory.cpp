@@ -120,24 +120,3 @@ ICompressor* CreateRowCompressor(TCompressionMethod method, const TRasterFormat&
         return nullptr;
     }
 }
-
-uint32_t ComputeFilterThreshold(const TRasterInfo& info)
-{
-    uint32_t k = 1;
-    if (info.srcY != 0 && info.srcX != 0) {
-        const uint32_t kx = info.dstX / info.srcX;
-        const uint32_t ky = info.dstY / info.srcY;
-        const uint32_t m = kx > ky ? kx : ky;
-        k = m > 1 ? m : 1;
-    }
-    if (k >= 8) {
-        return 0;
-    }
-    // Unsigned 32-bit arithmetic with truncating division.
-    const TCompression& compression = info.format.compression;
-    const uint32_t base = compression.filterThresholdMin +
-                          info.compressionLevel *
-                              (compression.filterThresholdMax - compression.filterThresholdMin) /
-                              100;
-    return base * (8 - k) / 7;
-}

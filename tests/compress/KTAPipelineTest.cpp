@@ -435,18 +435,129 @@ TEST(KTAFilterThreshold, InterpolatesTheFormatsRangeByTheCompressionControl)
     EXPECT_EQ(ComputeKTAFilterThreshold(100, 0, 900, 900, 0, 70, 100), 70u);
 }
 
-TEST(KTAFilterThreshold, StaysInRangeWhereThirtyTwoBitArithmeticWouldWrap)
+TEST(KTAFilterThreshold, OfBlocksOfEveryShape)
+{
+    struct TThresholdCase
+    {
+        uint32_t min;
+        uint32_t max;
+        uint32_t level;
+        uint32_t srcX, srcY, dstX, dstY;
+        uint32_t expected;
+    };
+    const TThresholdCase cases[] = {
+        {10, 110, 0, 16, 4, 16, 4, 10},    // the minimum at level 0
+        {10, 110, 50, 16, 4, 16, 4, 60},   // half way
+        {10, 110, 100, 16, 4, 16, 4, 110}, // the maximum
+        {10, 110, 50, 16, 4, 32, 4, 51},   // twice as wide: k = 2, 60 × 6 / 7
+        {10, 110, 50, 16, 4, 16, 12, 42},  // three times as high: 60 × 5 / 7
+        {10, 110, 50, 16, 0, 64, 0, 60},   // open height: k = 1
+        {10, 110, 50, 0, 4, 64, 4, 60},    // no source width: k = 1
+        {10, 110, 50, 2, 4, 16, 4, 0},     // k = 8 and above: 0
+        {10, 110, 50, 1, 4, 100, 4, 0},
+    };
+    for (const TThresholdCase& c : cases) {
+        EXPECT_EQ(ComputeKTAFilterThreshold(c.srcX, c.srcY, c.dstX, c.dstY, c.min, c.max, c.level),
+                  c.expected)
+            << c.level << " " << c.dstX << "/" << c.srcX << " " << c.dstY << "/" << c.srcY;
+    }
+}
+
+TEST(KTAFilterThreshold, StaysBetweenItsBoundsWhereThirtyTwoBitArithmeticWouldWrap)
 {
     // level × (max - min) passes 32 bits.
     EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 0, 0xFFFFFFFFu, 100), 0xFFFFFFFFu);
     EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 0, 0xFFFFFFFFu, 50), 0x7FFFFFFFu);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 0, 100000000, 100), 100000000u);
+    // base × 7 passes 32 bits.
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 700000000, 700000000, 30), 700000000u);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 2, 1, 700000000, 700000000, 30), 600000000u);
     // An enlargement above 8 would make 8 - k wrap.
     EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 20, 20, 10, 20, 100), 0u);
-    // No source width: only the height counts.
-    EXPECT_EQ(ComputeKTAFilterThreshold(0, 1, 5, 1, 0, 70, 100), 70u);
-    // A range given the wrong way round still grows with the control.
-    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, 0), 4u);
-    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, 100), 40u);
+    // A control above 100 counts as 100.
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 4, 40, 1000), 40u);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 0, 0xFFFFFFFFu, 0xFFFFFFFFu), 0xFFFFFFFFu);
+}
+
+// A range given from the larger bound to the smaller moves from the first
+// toward the second, truncated toward the first: it never leaves the range.
+TEST(KTAFilterThreshold, ARangeGivenDownwardsMovesFromItsFirstBound)
+{
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, 0), 40u);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, 1), 40u);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, 3), 39u);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, 50), 22u);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, 99), 5u);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, 100), 4u);
+    EXPECT_EQ(ComputeKTAFilterThreshold(1, 1, 1, 1, 0xFFFFFFFFu, 0, 100), 0u);
+    for (uint32_t level = 0; level <= 100; ++level) {
+        const uint32_t up = ComputeKTAFilterThreshold(1, 1, 1, 1, 4, 40, level);
+        const uint32_t down = ComputeKTAFilterThreshold(1, 1, 1, 1, 40, 4, level);
+        EXPECT_GE(down, 4u) << level;
+        EXPECT_LE(down, 40u) << level;
+        // Both move by the same steps, each from its own first bound.
+        EXPECT_EQ(up - 4, 40 - down) << level;
+    }
+}
+
+// The threshold as the contexts computed it before, in unsigned 32-bit
+// arithmetic; `wrapped` tells whether a step of it passed 32 bits.
+uint32_t ThirtyTwoBitThreshold(uint32_t srcX, uint32_t srcY, uint32_t dstX, uint32_t dstY,
+                               uint32_t min, uint32_t max, uint32_t level, bool* wrapped)
+{
+    uint32_t k = 1;
+    if (srcY != 0 && srcX != 0) {
+        const uint32_t m = std::max(dstX / srcX, dstY / srcY);
+        k = m > 1 ? m : 1;
+    }
+    *wrapped = false;
+    if (k >= 8) {
+        return 0;
+    }
+    const uint32_t base = min + level * (max - min) / 100;
+    const uint64_t product = uint64_t{level} * (uint64_t{max} - min);
+    const uint64_t exactBase = min + product / 100;
+    *wrapped = max < min || product > UINT32_MAX || exactBase * (8 - k) > UINT32_MAX;
+    return base * (8 - k) / 7;
+}
+
+// For every range and control that the 32-bit formula computed without
+// wrapping, the threshold is the one it gave: well-formed jobs keep their
+// streams.
+TEST(KTAFilterThreshold, GivesWhatThirtyTwoBitArithmeticGaveWhereItDidNotWrap)
+{
+    const struct
+    {
+        uint32_t min;
+        uint32_t max;
+    } ranges[] = {{0, 0},     {0, 1},       {0, 10},       {2, 12},       {3, 18},       {4, 40},
+                  {10, 110},  {0, 100},     {1, 255},      {7, 7},        {100, 1000},   {99, 101},
+                  {0, 65535}, {1000, 5000}, {0, 40000000}, {5, 42949672}, {0, 613566756}};
+    const struct
+    {
+        uint32_t srcX, srcY, dstX, dstY;
+    } shapes[] = {{16, 4, 16, 4}, {100, 0, 100, 0}, {16, 4, 32, 4}, {16, 4, 16, 28}, {2, 4, 16, 4}};
+    unsigned compared = 0;
+    for (const auto& range : ranges) {
+        for (const auto& shape : shapes) {
+            for (uint32_t level = 0; level <= 100; ++level) {
+                bool wrapped = false;
+                const uint32_t before =
+                    ThirtyTwoBitThreshold(shape.srcX, shape.srcY, shape.dstX, shape.dstY, range.min,
+                                          range.max, level, &wrapped);
+                if (wrapped) {
+                    continue;
+                }
+                ++compared;
+                EXPECT_EQ(before,
+                          ComputeKTAFilterThreshold(shape.srcX, shape.srcY, shape.dstX, shape.dstY,
+                                                    range.min, range.max, level))
+                    << range.min << ".." << range.max << " at " << level;
+            }
+        }
+    }
+    // Every range of the table but the widest is compared at every control.
+    EXPECT_GT(compared, 16u * 5u * 101u);
 }
 
 } // namespace

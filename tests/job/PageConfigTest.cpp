@@ -417,8 +417,8 @@ TEST(TessarPageRecord, DryTimeAndInkVolumeOnThePrintersScales)
 }
 
 // On the Kestrin family the page goes out in hundredths of an inch with the
-// model's overspray, but for NoMargins with Crop, which sends the enlarged
-// page in dots; other families always send the page in dots.
+// model's overspray, for every margin type; other families always send the
+// page in dots, without overspray.
 TEST(TessarPageRecord, KestrinPagesInHundredthsOfAnInch)
 {
     const struct
@@ -434,7 +434,7 @@ TEST(TessarPageRecord, KestrinPagesInHundredthsOfAnInch)
         {"Kestrin", "Kestrin", 2, 0, 9600, 100, 100},
         {"KestrinOpenHeight", "Kestrin", 2, 0, 0, 100, 0},
         {"KestrinNoMarginsAutofit", "Kestrin", 0, 3, 9600, 100, 100},
-        {"KestrinNoMarginsCrop", "Kestrin", 0, 4, 9600, 600, 600},
+        {"KestrinNoMarginsCrop", "Kestrin", 0, 4, 9600, 100, 100},
         {"OtherNoMarginsCrop", "Test", 0, 4, 9600, 600, 600},
         {"Other", "Test", 2, 0, 9600, 600, 600},
         {"KestrinPrefixIsNotKestrin", "Kestrin 2", 2, 0, 9600, 600, 600},
@@ -452,22 +452,42 @@ TEST(TessarPageRecord, KestrinPagesInHundredthsOfAnInch)
         EXPECT_EQ(c.outHeight, plain.pageHeight);
     }
 
-    // With overspray of 96 a side (1/100 inch), in both units.
-    TParts kestrin;
-    kestrin.model.Family = "Kestrin";
-    kestrin.settings.printerInfo.overspray = OversprayInfo{96, 192, 96, 192};
-    kestrin.page.pageWidth = kestrin.page.pageHeight = 9600;
-    TRecord record = kestrin.Fill();
-    EXPECT_EQ(102u, record.pageWidth);
-    EXPECT_EQ(104u, record.pageHeight);
-    kestrin.settings.marginType = 0;
-    kestrin.settings.marginLayoutMethod = 4;
-    record = kestrin.Fill();
-    EXPECT_EQ(612u, record.pageWidth);
-    EXPECT_EQ(624u, record.pageHeight);
-    // The job's own overspray (of the margin layout) does not enter the page.
-    kestrin.settings.oversprayLeft = 9600;
-    EXPECT_EQ(612u, kestrin.Fill().pageWidth);
+    // With overspray of 96 and 192 a side (1/100 and 2/100 inch): the Kestrin
+    // page takes it under every margin type, another family's page never.
+    const struct
+    {
+        const char* name;
+        const char* family;
+        int32_t marginType;
+        int32_t method;
+        uint32_t resolution;
+        uint32_t outWidth;
+        uint32_t outHeight;
+    } overspray[] = {
+        {"Kestrin", "Kestrin", 2, 0, 600, 102, 104},
+        {"KestrinNoMarginsAutofit", "Kestrin", 0, 3, 600, 102, 104},
+        {"KestrinNoMarginsCrop", "Kestrin", 0, 4, 600, 102, 104},
+        {"KestrinNoMarginsCrop300", "Kestrin", 0, 4, 300, 102, 104},
+        {"Other", "Test", 2, 0, 600, 600, 600},
+        {"OtherNoMarginsCrop", "Test", 0, 4, 600, 600, 600},
+        {"OtherNoMarginsCrop300", "Test", 0, 4, 300, 300, 300},
+    };
+    for (const auto& c : overspray) {
+        SCOPED_TRACE(c.name);
+        TParts parts;
+        parts.model.Family = c.family;
+        parts.settings.printerInfo.overspray = OversprayInfo{96, 192, 96, 192};
+        parts.settings.marginType = c.marginType;
+        parts.settings.marginLayoutMethod = c.method;
+        parts.page.pageResolution = c.resolution;
+        parts.page.pageWidth = parts.page.pageHeight = 9600;
+        const TRecord record = parts.Fill();
+        EXPECT_EQ(c.outWidth, record.pageWidth);
+        EXPECT_EQ(c.outHeight, record.pageHeight);
+        // The job's own overspray (of the margin layout) does not enter the page.
+        parts.settings.oversprayLeft = 9600;
+        EXPECT_EQ(c.outWidth, parts.Fill().pageWidth);
+    }
 }
 
 TEST(TessarPageRecord, GeometryPrintModeAndMediaSourceValues)

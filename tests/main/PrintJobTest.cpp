@@ -12,6 +12,7 @@
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "tests/support/PCL3GUIStreamReader.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
@@ -429,6 +430,170 @@ TEST_F(PrintJobTest, APagesPrintModeThatFailsReleasesTheJob)
                   VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
         EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_JobEnd(hJob));
     }
+}
+
+// ---------------------------------------------------------------------------
+// The page's size and a block that cannot be coded
+// ---------------------------------------------------------------------------
+
+const std::string E = "\x1B";
+
+// How often `what` occurs in the stream.
+size_t Count(const std::string& stream, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = stream.find(what); at != std::string::npos;
+         at = stream.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The value of the PJL line that starts with `name`, or "" without one.
+std::string PJLValue(const std::string& stream, const std::string& name)
+{
+    const size_t at = stream.find(name + " = ");
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t start = at + name.size() + 3;
+    return stream.substr(start, stream.find(' ', start) - start);
+}
+
+// A page of the Kestrin family goes out with its custom page size in
+// hundredths of an inch with the model's overspray, and NoMargins with Crop
+// changes nothing to it; other families send the page in dots without
+// overspray, NoMargins with Crop included. At 300 and 600 dpi.
+TEST_F(PrintJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
+{
+    const std::string noMarginsCrop =
+        "<MarginType method=\"Crop\" oversprayLeft=\"0\" oversprayTop=\"0\" "
+        "oversprayRight=\"0\" oversprayBottom=\"0\">NoMargins</MarginType>";
+    // Half an inch, an inch, half an inch and an inch and a half.
+    const std::string overspray =
+        "<Overspray left=\"127\" top=\"127\" right=\"254\" bottom=\"381\"/>";
+    // The A4 page of 79370 x 112252 plus 14400 and 19200 units: 976 x 1369.
+    const std::string kestrinPageSize = E + "&u100D" + E + "*o5W\x0E\x05" +
+                                        std::string("\x00\x03\xD0", 3) + E + "*o5W\x0E\x06" +
+                                        std::string("\x00\x05\x59", 3);
+    for (const char* family : {"Kestrin", "Test"}) {
+        for (const char* quality : {"Normal", "Best"}) {
+            SCOPED_TRACE(std::string(family) + " " + quality);
+            TPrinter printer =
+                SmallestJobPrinter({"MarginTypeNoMarginsSupport", "BorderlessMethodCommandSupport",
+                                    "BorderlessMethodCommandCropSupport"});
+            printer.family = family;
+            printer.overspray = overspray;
+            UseConfiguration({printer});
+            const auto print = [&](const std::string& margins) {
+                THost host;
+                void* hJob = nullptr;
+                EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host, 32768, margins).c_str()));
+                EXPECT_EQ(0, VANTRIX_PageStart(hJob, PageWithMode(quality).c_str()));
+                EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
+                EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
+                return host.Bytes();
+            };
+            const std::string crop = print(noMarginsCrop);
+            const std::string normal = print("");
+            EXPECT_NE(std::string::npos, crop.find("@PJL SET BORDERLESSMETHOD = CROP"));
+            EXPECT_EQ(PJLValue(normal, "@PJL SET PAPERWIDTH"),
+                      PJLValue(crop, "@PJL SET PAPERWIDTH"));
+            EXPECT_EQ(PJLValue(normal, "@PJL SET PAPERLENGTH"),
+                      PJLValue(crop, "@PJL SET PAPERLENGTH"));
+            if (std::string(family) == "Kestrin") {
+                EXPECT_EQ(1u, Count(crop, kestrinPageSize));
+                EXPECT_EQ(1u, Count(normal, kestrinPageSize));
+            } else {
+                // 2480 x 3508 dots at 300 dpi, 4961 x 7016 at 600, in 1/720 inch.
+                const bool dpi300 = std::string(quality) == "Normal";
+                EXPECT_EQ(dpi300 ? "5957" : "5956", PJLValue(crop, "@PJL SET PAPERWIDTH"));
+                EXPECT_EQ(dpi300 ? "8425" : "8422", PJLValue(crop, "@PJL SET PAPERLENGTH"));
+                EXPECT_EQ(0u, Count(crop, E + "*o5W\x0E\x05"));
+            }
+        }
+    }
+}
+
+// With one block per page, a block whose configured method cannot code its
+// format is refused and closed at once: the page's next block of the same
+// layout is a new start, refused again, never a continuation that would
+// carry rows uncoded.
+TEST_F(PrintJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
+{
+    TPrinter printer = SmallestJobPrinter({"OneRasterBlockPerPage"});
+    // The Bert coder takes no planar format.
+    std::string& format = printer.languages.front().rasterFormats.front();
+    format.replace(format.find("\"RLE\""), 5, "\"Bert\"");
+    UseConfiguration({printer});
+    THost host;
+    void* hJob = StartPage(host);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        m_capture.Clear();
+        EXPECT_EQ(VANTRIX_RESULTCODE_ERROR,
+                  VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
+        EXPECT_TRUE(Logged(ktlog::level_error, "CRasterJob::RasterStart",
+                           "m_pRasterLang->StartRaster failed"));
+        EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_RasterRow(hJob, kRow1));
+    }
+    ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
+    ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
+
+    const std::string stream = host.Bytes();
+    streamreader::TReadOptions options;
+    options.rowWidths = {16};
+    streamreader::CPCL3GUIStreamReader reader(options);
+    ASSERT_TRUE(reader.Read(stream)) << reader.Error();
+    EXPECT_EQ(0u, reader.Stream().unendedSequences);
+    const std::vector<const streamreader::TBlock*> blocks = reader.Blocks();
+    ASSERT_EQ(2u, blocks.size());
+    for (const streamreader::TBlock* block : blocks) {
+        EXPECT_TRUE(block->closed);
+        EXPECT_EQ(0u, block->RowCount());
+    }
+    EXPECT_EQ(2u, Count(stream, E + "*r1A" + E + "*b0Y" + E + "*rC"));
+}
+
+// The KTA filter threshold of a format whose range runs downwards starts at
+// its first bound: at control 1 the rows are smoothed as with 40 throughout,
+// not as hard as a threshold wrapped past 32 bits would have them.
+TEST_F(PrintJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBound)
+{
+    const char* const rgb = "<Plane order=\"0\" hres=\"300\" vres=\"300\" "
+                            "layout=\"RRRRRRRRGGGGGGGGBBBBBBBB\"/></RasterFormat>";
+    const auto print = [&](const std::string& min, const std::string& max) {
+        TPrinter printer = SmallestJobPrinter();
+        printer.languages.front().rasterFormats.front() =
+            "<RasterFormat id=\"1\" alignment=\"1\" compressionMethodToUse=\"KTA\" "
+            "filterThresholdMin=\"" +
+            min + "\" filterThresholdMax=\"" + max + "\">" + rgb;
+        UseConfiguration({printer});
+        THost host;
+        void* hJob = nullptr;
+        EXPECT_EQ(
+            0,
+            VANTRIX_JobStart(
+                &hJob, JobInfo(host, 32768, "<CompressionControl>1</CompressionControl>").c_str()));
+        EXPECT_EQ(0, VANTRIX_PageStart(hJob, kPageInfoXml));
+        const std::string format = std::string("<RasterFormat alignment=\"1\">") + rgb;
+        EXPECT_EQ(0, VANTRIX_RasterStart(hJob, format.c_str(), nullptr, 0, 0, 8, 4, 8, 4));
+        for (unsigned r = 0; r < 4; ++r) {
+            unsigned char row[24];
+            for (unsigned i = 0; i < sizeof row; ++i) {
+                row[i] = static_cast<unsigned char>((r * 53 + i * 97) % 256);
+            }
+            EXPECT_EQ(0, VANTRIX_RasterRow(hJob, row));
+        }
+        EXPECT_EQ(0, VANTRIX_RasterEnd(hJob));
+        EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
+        EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
+        return host.Bytes();
+    };
+    const std::string fixed = print("40", "40");
+    EXPECT_EQ(fixed, print("40", "4"));
+    // A threshold that large smooths these rows otherwise.
+    EXPECT_NE(fixed, print("42949712", "42949712"));
 }
 
 // ---------------------------------------------------------------------------

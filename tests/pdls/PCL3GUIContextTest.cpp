@@ -581,6 +581,35 @@ TEST_F(PCL3GUIContextTest, OneBlockPerPageRefusesABlockLaidOutOtherwise)
     }
 }
 
+// With one block per page, a block whose coder could not start is not open:
+// its rows go nowhere and the page's next block is a new start, never its
+// continuation.
+TEST_F(PCL3GUIContextTest, OneBlockPerPageNeverContinuesABlockWhoseCoderDidNotStart)
+{
+    m_context.Reconfigure(Config(0x2000));
+    // The Bert coder takes no planar format.
+    const TRasterInfo refused = Block(PlanarKCMY(COMPRESSION_BERT), 16, 1);
+    EXPECT_FALSE(m_context.StartRaster(refused));
+    EXPECT_EQ(m_context.Take(), kUnit300 + Crd2KCMY() + kOpen + kClose);
+    SendRows(m_context, {kRow1}, 4);
+    EXPECT_TRUE(m_context.EndRaster(false));
+    EXPECT_EQ(m_context.Take(), "");
+
+    // The same layout again is started anew, and refused again.
+    EXPECT_FALSE(m_context.StartRaster(refused));
+    EXPECT_EQ(m_context.Take(), Crd2KCMY() + kOpen + kClose);
+    SendRows(m_context, {kRow1}, 4);
+    EXPECT_EQ(m_context.Take(), "");
+
+    // A block that can be coded opens the page's raster and keeps it.
+    ASSERT_TRUE(m_context.StartRaster(Block(PlanarKCMY(COMPRESSION_RLE), 16, 1)));
+    SendRows(m_context, {kRow1}, 4);
+    m_context.EndRaster(true);
+    EXPECT_EQ(m_context.Take(), Crd2KCMY() + kOpen + "1m2v" + Hex("01 00") + "4v" +
+                                    Hex("00 F0 00 0F") + "2v" + Hex("01 00") + "2w" + Hex("01 FF") +
+                                    kClose);
+}
+
 TEST_F(PCL3GUIContextTest, ResolutionOfZeroIsRefused)
 {
     CRecordingContext context;
@@ -618,11 +647,11 @@ TEST_F(PCL3GUIContextTest, EndRasterClosesOnlyAnOpenBlock)
     EXPECT_TRUE(m_context.EndRaster(true));
     EXPECT_EQ(m_context.Take(), "");
 
-    // A block whose coder refused the format was opened and is closed.
+    // A block whose coder refused the format closes what it started at once.
     EXPECT_FALSE(m_context.StartRaster(Block(PlanarKCMY(COMPRESSION_BERT), 16, 0)));
-    EXPECT_EQ(m_context.Take(), Crd2KCMY() + kOpen);
+    EXPECT_EQ(m_context.Take(), Crd2KCMY() + kOpen + kClose);
     m_context.EndRaster(true);
-    EXPECT_EQ(m_context.Take(), kClose);
+    EXPECT_EQ(m_context.Take(), "");
 
     // A new configuration forgets the open block.
     ASSERT_TRUE(m_context.StartRaster(Block(PlanarKCMY(COMPRESSION_RLE), 16, 2)));

@@ -95,36 +95,4 @@ TEST(RowCompressorFactory, WhiteByteReachesTheSeedRows)
     }
 }
 
-TEST(RowCompressorFactory, FilterThresholdOfTheBlock)
-{
-    struct TThresholdCase
-    {
-        uint32_t min;
-        uint32_t max;
-        uint32_t level;
-        uint32_t srcX, srcY, dstX, dstY;
-        uint32_t expected;
-    };
-    const TThresholdCase cases[] = {
-        {10, 110, 0, 16, 4, 16, 4, 10},    // the minimum at level 0
-        {10, 110, 50, 16, 4, 16, 4, 60},   // half way
-        {10, 110, 100, 16, 4, 16, 4, 110}, // the maximum
-        {10, 110, 50, 16, 4, 32, 4, 51},   // twice as wide: k = 2, 60 × 6 / 7
-        {10, 110, 50, 16, 4, 16, 12, 42},  // three times as high: 60 × 5 / 7
-        {10, 110, 50, 16, 0, 64, 0, 60},   // open height: k = 1
-        {10, 110, 50, 2, 4, 16, 4, 0},     // k = 8 and above: 0
-        {10, 110, 50, 1, 4, 100, 4, 0},
-    };
-    for (const TThresholdCase& c : cases) {
-        TRasterInfo info = Block(Chunky("RGB", COMPRESSION_KTA), c.srcX, c.srcY);
-        info.dstX = c.dstX;
-        info.dstY = c.dstY;
-        info.format.compression.filterThresholdMin = c.min;
-        info.format.compression.filterThresholdMax = c.max;
-        info.compressionLevel = c.level;
-        EXPECT_EQ(ComputeFilterThreshold(info), c.expected)
-            << c.level << " " << c.dstX << "/" << c.srcX << " " << c.dstY << "/" << c.srcY;
-    }
-}
-
 } // namespace

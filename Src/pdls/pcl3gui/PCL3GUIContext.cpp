@@ -1,6 +1,7 @@
 #include "pdls/pcl3gui/PCL3GUIContext.h"
 
 #include "compress/ICompressor.h"
+#include "compress/KTAPipeline.h"
 #include "compress/PlaneGeometry.h"
 #include "model/PrinterModel.h"
 #include "pdls/PdlsLog.h"
@@ -264,6 +265,7 @@ bool CPCL3GUIContext::StartRaster(const TRasterInfo& info)
         }
     }
 
+    m_blockOpen = false;
     m_blockCount += 1;
     m_rasterTransferInfo = info;
     m_planeInRow = 0;
@@ -310,19 +312,27 @@ bool CPCL3GUIContext::StartRaster(const TRasterInfo& info)
     }
     Write(kStartRasterGraphics, sizeof(kStartRasterGraphics) - 1);
     Write(kOpenTransfer, sizeof(kOpenTransfer) - 1);
-    m_blockOpen = true;
 
     // The coders refuse a row width of 0: such a block has no pixels to code.
     m_compressor.reset();
     const TCompressionMethod method = format.compression.method;
     if (m_rowWidth != 0 && HasRowCompressor(method)) {
-        m_compressor.reset(CreateRowCompressor(method, format, uint32_t(rowUnits), WhiteByte(),
-                                               ComputeFilterThreshold(info)));
+        m_compressor.reset(CreateRowCompressor(
+            method, format, uint32_t(rowUnits), WhiteByte(),
+            ComputeKTAFilterThreshold(
+                info.srcX, info.srcY, info.dstX, info.dstY, format.compression.filterThresholdMin,
+                format.compression.filterThresholdMax, info.compressionLevel)));
         if (m_compressor == nullptr) {
+            // Raster graphics are already started: close them again, so that
+            // the block is not left open for rows it could not code, nor
+            // continued by the page's next block.
+            Write(kCloseBlock, sizeof(kCloseBlock) - 1);
             m_paddedRow.reset();
             return false;
         }
     }
+    // Only a block whose compressor started is open.
+    m_blockOpen = true;
     m_lastMethod = kNoMethod;
     return true;
 }

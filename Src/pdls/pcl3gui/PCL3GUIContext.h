@@ -52,7 +52,8 @@ public:
     // False, sending nothing, for a configuration resolution of 0, a plane
     // resolution of 0, a format without planes or row sizes beyond 32 bits;
     // false when the work row cannot be had (nothing sent) or the compressor's
-    // Initialize fails (the block is open and is closed by EndRaster).
+    // Initialize fails (the raster graphics just started are closed again at
+    // once: no block is open, and the page's next block starts anew).
     // A block whose horizontal offset reaches the printable width has a row
     // width of 0: it gets no compressor and its rows carry no pixels.
     bool StartRaster(const TRasterInfo& info);

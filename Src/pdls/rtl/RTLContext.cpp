@@ -1,5 +1,6 @@
 #include "pdls/rtl/RTLContext.h"
 
+#include "compress/KTAPipeline.h"
 #include "pdls/PdlsLog.h"
 #include "pdls/RowCompressorFactory.h"
 
@@ -287,8 +288,12 @@ bool CRTLContext::StartRaster(const TRasterInfo& info)
     compressor.reset();
     const TCompressionMethod method = format.compression.method;
     if (HasRowCompressor(method)) {
-        compressor.reset(CreateRowCompressor(method, format, geometry.rowUnits, 0,
-                                             ComputeFilterThreshold(m_rasterTransferInfo)));
+        compressor.reset(CreateRowCompressor(
+            method, format, geometry.rowUnits, 0,
+            ComputeKTAFilterThreshold(
+                m_rasterTransferInfo.srcX, m_rasterTransferInfo.srcY, m_rasterTransferInfo.dstX,
+                m_rasterTransferInfo.dstY, format.compression.filterThresholdMin,
+                format.compression.filterThresholdMax, m_rasterTransferInfo.compressionLevel)));
         if (!compressor) {
             // Raster graphics are already started: end them again, so that
             // the printer is not left inside a block that never gets rows.

@@ -749,6 +749,20 @@ TEST_F(RTLContext, CompressorRefusingTheFormatEndsRasterGraphicsItself)
     EXPECT_TRUE(context.EndRaster(true));
     EXPECT_EQ("", context.Take());
     EXPECT_EQ((TPoint{0, 0}), context.pen);
+
+    // With one block per page the refused block is not open either: the same
+    // block again is a new start, refused again, not a continuation.
+    StartPage(Page(0x10 | 0x2000));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(context.StartRaster(block));
+        const std::string sent = context.Take();
+        const std::string end = E + "*r1A" + E + "*rC";
+        ASSERT_GE(sent.size(), end.size());
+        EXPECT_EQ(end, sent.substr(sent.size() - end.size()));
+        EXPECT_TRUE(context.EndRaster(false));
+        EXPECT_EQ("", context.Take());
+    }
 }
 
 } // namespace
