@@ -429,6 +429,43 @@ TEST_F(TessarTicketJobTest, TheNamedRasterLanguagePrintsTheJob)
                        "Bad raster language value"));
 }
 
+// A page that asks for a print mode again keeps the language the job named:
+// the job prints as it does when the page asks for nothing.
+TEST_F(TessarTicketJobTest, TheNamedRasterLanguageStaysForAPagesPrintMode)
+{
+    TPrinter printer = Printer();
+    for (const char* id : {"PCL3GUI_BRISEL", "RTL_TESSAR"}) {
+        TLanguage lang;
+        lang.id = id;
+        lang.rasterFormats = {smallestjob::ConfiguredFormatXml(1)};
+        printer.languages.push_back(lang);
+    }
+    UseConfiguration({printer});
+    const std::string again = "<PageInfo><Width>79370</Width><Height>112252</Height>"
+                              "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId>"
+                              "<Quality>Normal</Quality></PrintMode></PageInfo>";
+    for (const char* id : {"PCL3GUI_BRISEL", "RTL_TESSAR"}) {
+        SCOPED_TRACE(id);
+        std::string streams[2];
+        for (int asks = 0; asks < 2; ++asks) {
+            THost host;
+            void* hJob = nullptr;
+            const std::string jobInfo =
+                JobInfo(host, std::string("<RasterLang>") + id + "</RasterLang>");
+            ASSERT_EQ(0, VANTRIX_JobStart(&hJob, jobInfo.c_str()));
+            for (int page = 0; page < 2; ++page) {
+                ASSERT_EQ(0, VANTRIX_PageStart(hJob, asks != 0 ? again.c_str() : kA4PageXml));
+                ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
+            }
+            ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
+            streams[asks] = host.Bytes();
+        }
+        EXPECT_EQ(streams[0], streams[1]);
+        EXPECT_EQ(std::string::npos, streams[1].find("@PJL SET STRINGCODESET = UTF8 \n@PJL SET "
+                                                     "JOBNAME = \"T1\" \n@PJL SET RENDERMODE"));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A page's own halftone or contone print mode
 // ---------------------------------------------------------------------------
@@ -514,6 +551,50 @@ TEST_F(TessarTicketJobTest, APagesHalftoneOrContoneModeIsPrinted)
         EXPECT_EQ(0u, PJLSettings(stream).find(c.lines)) << PJLSettings(stream);
         const std::string second = E + "%-12345X" + c.lines;
         EXPECT_NE(std::string::npos, stream.find(second));
+    }
+}
+
+// A page that asks for no margins on an Ondara model of group B prints with
+// margins of -5 mm, 1890/9600 inch (-142/720 inch in the PJL margin lines);
+// on any other model with margins 0.
+TEST_F(TessarTicketJobTest, APagesNoMarginsOnAnOndaraGroupBModelBleedsByFiveMillimetres)
+{
+    const struct
+    {
+        const char* model;
+        std::string margin;
+    } cases[] = {
+        {"KT Ondara 470", "-142"},
+        {"KT Ondara 210 with a longer name", "-142"},
+        {"KT Test 470", "0"},
+    };
+    const char* const page = "<PageInfo><Width>79370</Width><Height>112252</Height>"
+                             "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId>"
+                             "<Quality>Normal</Quality></PrintMode>"
+                             "<MarginType method=\"Autofit\">NoMargins</MarginType></PageInfo>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        TPrinter printer =
+            Printer({}, {"MarginTypeNoMarginsSupport", "BorderlessMethodCommandSupport",
+                         "BorderlessMethodCommandAutofitSupport", "PJLMarginValuesSupport"});
+        printer.name = c.model;
+        UseConfiguration({printer});
+        THost host;
+        void* hJob = nullptr;
+        std::string jobInfo = JobInfo(host);
+        jobInfo.replace(jobInfo.find(kModel), std::string(kModel).size(), c.model);
+        ASSERT_EQ(0, VANTRIX_JobStart(&hJob, jobInfo.c_str()));
+        ASSERT_EQ(0, VANTRIX_PageStart(hJob, page));
+        ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
+        ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
+        const std::string m = c.margin + " \n";
+        EXPECT_NE(std::string::npos,
+                  PJLSettings(host.Bytes())
+                      .find("@PJL SET MARGINS = NOMARGINS \n@PJL SET BORDERLESSMETHOD = AUTOFIT \n"
+                            "@PJL SET LEFTMARGIN = " +
+                            m + "@PJL SET TOPMARGIN = " + m + "@PJL SET RIGHTMARGIN = " + m +
+                            "@PJL SET BOTTOMMARGIN = " + m))
+            << PJLSettings(host.Bytes());
     }
 }
 
