@@ -689,4 +689,36 @@ TEST(KTGL2TessarLangSwitch, LeavingClosesAndEnteringRestoresTheState)
               host.Output());
 }
 
+// Folding lengths in the page record (which the raster job never fills for
+// this language) go out after the cross fold, before the finishing mask, the
+// output bin and the colour levels; each length and level only when given.
+TEST_F(KTGL2TessarLang, FoldingLengthsAndColourLevelsOfTheRecordInOrder)
+{
+    Create();
+    TFolderInfo lengths;
+    lengths.FolderName = "211";
+    lengths.FolderFinishingSettingName = "-4";
+    TColorLevelInfo levels;
+    levels.RedBrightness = "-5";
+    levels.GrayShadowY = "7";
+    TRecord page = A4Page();
+    page.foldingCrossfold = 1;
+    page.foldingLengths = &lengths;
+    page.folderFinishingSetting = 0x80000001u;
+    page.folderOutputBin = 3;
+    page.colorLevelInfo = &levels;
+    ASSERT_TRUE(lang->StartPage(page));
+    std::string finishing;
+    for (int i = 0; i < 32; ++i) {
+        finishing += "@PJL SET FOLDERFINISHINGSETTING = Setting[" + std::to_string(i) +
+                     "] = " + (i == 0 || i == 31 ? "ON" : "OFF") + "\n";
+    }
+    EXPECT_NE(std::string::npos,
+              Flushed().find("@PJL SET MARGINS = NORMAL \n@PJL SET FOLDINGCROSSFOLD  = ON \n"
+                             "@PJL SET FOLDINGFF = 211\n@PJL SET FOLDINGMARGIN = -4\n" +
+                             finishing +
+                             "@PJL SET FOLDEROUTPUTBIN = 3 \n@PJL SET REDBRIGHTNESS = -5 \n"
+                             "@PJL SET GRAYSHADOWY = 7 \n@PJL ENTER LANGUAGE = KTGL2 \n"));
+}
+
 } // namespace

@@ -765,4 +765,49 @@ TEST_F(RTLContext, CompressorRefusingTheFormatEndsRasterGraphicsItself)
     }
 }
 
+// A block whose destination differs from its source in either direction
+// sends the destination in decipoints, rounded, after the source size, on
+// the image-data path (the image configuration and palette follow) and on
+// the raster-data path (the configuration goes first), and starts raster
+// graphics scaled; its end moves the pen by the destination height.
+TEST_F(RTLContext, ScaledBlocksOfEveryPathSendTheirDestinationSize)
+{
+    const std::string plane = Bytes({0x01, 0x2C, 0x01, 0x2C, 0x00, 0x02, 0x00});
+    TRasterInfo indexed = Block(Indexed(8), 4, 2);
+    indexed.dstX = 8;
+    indexed.dstY = 6;
+    indexed.palette = Palette({0xFFFFFF});
+    TRasterInfo planar = Block(PlanarKCMY1(), 16, 2);
+    planar.dstY = 4;
+    TRasterInfo wider = Block(ChunkyRGB(), 2, 2);
+    wider.dstX = 3;
+    const struct
+    {
+        const char* name;
+        TRasterInfo block;
+        std::string start;
+        int32_t penY;
+    } cases[] = {
+        {"Indexed", indexed,
+         E + "*p0x0Y" + E + "*t300R" + E + "*r4s2T" + E + "*t19h14V" + E + "*p0P" + E + "*v6W" +
+             Bytes({0, 1, 8, 8, 8, 8}) + E + "*v255a255b255c0I" + E + "*r3A",
+         6},
+        {"PlanarHeightOnly", planar,
+         E + "*p0x0Y" + E + "*g36W" + Bytes({7, 4, 1, 0}) + plane + Bytes({0}) + plane +
+             Bytes({1}) + plane + Bytes({2}) + plane + Bytes({3}) + E + "*r16s2T" + E + "*t38h10V" +
+             E + "*r3A",
+         4},
+        {"RGBWidthOnly", wider,
+         E + "*p0x0Y" + E + "*t300R" + E + "*r2s2T" + E + "*t7h5V" + E + "*r3A", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartPage(Page());
+        ASSERT_TRUE(context.StartRaster(c.block));
+        EXPECT_EQ(c.start, context.Take());
+        ASSERT_TRUE(context.EndRaster(true));
+        EXPECT_EQ(c.penY, context.pen.y);
+    }
+}
+
 } // namespace
