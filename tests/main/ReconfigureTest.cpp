@@ -572,22 +572,46 @@ TEST_F(ReconfigureTest, AfterTwoRewritesTheRestoreBringsBackTheFirstsResult)
     EXPECT_EQ(VANTRIX_ReplaceConfigurationFile(), -9);
 }
 
-TEST_F(ReconfigureTest, ABackupThatCannotBeWrittenIsLoggedAndTheRewriteGoesOn)
+// Without a backup the old configuration would exist nowhere once the new one
+// is written, and an older backup would be what the restore brings back. A
+// folder in the backup's place stops a rename over it even for the superuser.
+TEST_F(ReconfigureTest, ABackupThatCannotBeWrittenStopsTheRewrite)
 {
     UseEncoded();
+    const std::string image = Dat();
+    ASSERT_EQ(VANTRIX_QueryPrinterInfoXML("KT Ondara 460", nullptr, nullptr, nullptr), -2);
     fs::create_directory(BackupPath());
     testsupport::WriteFile(m_folder.File("vantorix_backup.dat/inside"), "kept");
-    ASSERT_EQ(Call(PLAIN_FILE, "KT Ondara 460", MediaFile("media_ondara.xml")), 0);
-    EXPECT_TRUE(Logged(kError, kRewrite, "Creation of backup config file is failed"));
-    const std::string rewritten = Dat();
-    EXPECT_NE(Decode(rewritten).find("\"OK5\""), std::string::npos);
+    const std::string media = MediaFile("media_ondara.xml");
+    const std::string one = Media("one.xml", OneOndaraMedium());
+    const struct
+    {
+        const char* what;
+        TForm form;
+        const char* model;
+        std::string media;
+        uint32_t mode;
+    } cases[] = {
+        {"splice", PLAIN_FILE, "KT Ondara 460", media, 0},
+        {"merge", PLAIN_BUFFER, "KT Ondara 460", one, 0},
+        {"splice by mode", MODE_FILE, "KT Ilvex V480", MediaFile("media_ilvex.xml"), 2},
+    };
+    for (const auto& c : cases) {
+        m_capture.Clear();
+        EXPECT_EQ(Call(c.form, c.model, c.media, c.mode), -3) << c.what;
+        EXPECT_TRUE(Logged(kError, kRewrite, "Creation of backup config file is failed")) << c.what;
+        EXPECT_FALSE(Logged(kInfo, kRewrite, "Closing Dat File ")) << c.what;
+        EXPECT_TRUE(Dat() == image) << c.what;
+        EXPECT_TRUE(Initialised()) << c.what;
+    }
+    EXPECT_EQ(testsupport::ReadFile(m_folder.File("vantorix_backup.dat/inside")), "kept");
+    // No temporary file is left behind.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"one.xml", "vantorix.dat", "vantorix.lcf",
+                                                 "vantorix_backup.dat", "vantrix.log"}));
 
     // A folder by the backup's name is no backup.
     EXPECT_EQ(VANTRIX_ReplaceConfigurationFile(), -9);
-    EXPECT_EQ(Dat(), rewritten);
-    EXPECT_EQ(testsupport::ReadFile(m_folder.File("vantorix_backup.dat/inside")), "kept");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"vantorix.dat", "vantorix.lcf",
-                                                 "vantorix_backup.dat", "vantrix.log"}));
+    EXPECT_TRUE(Dat() == image);
 }
 
 TEST_F(ReconfigureTest, AFullDiskLeavesTheOldFileWhole)
@@ -596,17 +620,39 @@ TEST_F(ReconfigureTest, AFullDiskLeavesTheOldFileWhole)
     const std::string image = Dat();
     ASSERT_EQ(VANTRIX_QueryPrinterInfoXML("KT Ondara 460", nullptr, nullptr, nullptr), -2);
     const std::string media = MediaFile("media_ondara.xml");
-    // The files may grow to 512 bytes, far less than either image.
-    const int status = testsupport::RunWithFileSizeLimit(512, [&] {
+    // The files may grow to 512 bytes, far less than either image: the backup
+    // fails, and nothing is written.
+    int status = testsupport::RunWithFileSizeLimit(512, [&] {
         const VANTRIX_RESULTCODE result = Call(PLAIN_FILE, "KT Ondara 460", media);
-        const bool logged = Logged(kError, kRewrite, "Creation of encrypt dat file is failed") &&
-                            Logged(kError, kRewrite, "Creation of backup config file is failed");
+        const bool logged = Logged(kError, kRewrite, "Creation of backup config file is failed") &&
+                            !Logged(kError, kRewrite, "Creation of encrypt dat file is failed");
         return result == -3 && logged && Initialised() ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Dat(), image);
     EXPECT_EQ(Decode(Dat()), Fixture());
     EXPECT_EQ(Names(), (std::vector<std::string>{"vantorix.dat", "vantorix.lcf", "vantrix.log"}));
+
+    // Room for the backup, not for the new file, which is larger.
+    const std::string one = Media("one.xml", OneOndaraMedium());
+    ASSERT_EQ(Call(PLAIN_FILE, "KT Ondara 460", one), 0);
+    const std::string larger = Dat();
+    ASSERT_GT(larger.size(), image.size());
+    testsupport::WriteFile(DatPath(), image);
+    fs::remove(BackupPath());
+    ASSERT_EQ(VANTRIX_QueryPrinterInfoXML("KT Ondara 460", nullptr, nullptr, nullptr), -2);
+    status = testsupport::RunWithFileSizeLimit(image.size(), [&] {
+        const VANTRIX_RESULTCODE result = Call(PLAIN_FILE, "KT Ondara 460", one);
+        const bool logged =
+            Logged(kInfo, kRewrite, "Creation of backup config file is Successful") &&
+            Logged(kError, kRewrite, "Creation of encrypt dat file is failed");
+        return result == -3 && logged && Initialised() ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(Dat() == image);
+    EXPECT_TRUE(Backup() == image);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"one.xml", "vantorix.dat", "vantorix.lcf",
+                                                 "vantorix_backup.dat", "vantrix.log"}));
 }
 
 TEST_F(ReconfigureTest, AReadOnlyFolderLeavesTheOldFileWhole)
@@ -622,7 +668,7 @@ TEST_F(ReconfigureTest, AReadOnlyFolderLeavesTheOldFileWhole)
         Call(PLAIN_FILE, "KT Ondara 460", MediaFile("media_ondara.xml"));
     ::chmod(m_folder.Path().c_str(), 0755);
     EXPECT_EQ(result, -3);
-    EXPECT_TRUE(Logged(kError, kRewrite, "\n DECODING CONFIG DAT FILE ERROR"));
+    EXPECT_TRUE(Logged(kError, kRewrite, "Creation of backup config file is failed"));
     EXPECT_EQ(Decode(Dat()), Fixture());
     EXPECT_EQ(Dat(), image);
     EXPECT_EQ(Names(), (std::vector<std::string>{"vantorix.dat", "vantorix.lcf", "vantrix.log"}));
