@@ -520,6 +520,51 @@ TEST_F(ReconfigureTest, TheShippedConfigurationKeepsItsSwitchesAndItsOtherPrinte
     }
 }
 
+// The rewrite finds the print modes as the configuration reader reads them,
+// however the file writes its XML, or leaves both files alone.
+TEST_F(ReconfigureTest, AFileWrittenOtherwiseIsRewrittenAsItReadsOrLeftAlone)
+{
+    const std::string& f = Fixture();
+    const char* model = "KT Ilvex V480";
+    const std::string media = MediaFile("media_ilvex.xml");
+    const std::string section = "<Name>KT Ilvex V480</Name>";
+    auto respelled = [&](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from, text.find(section)), from.size(), to);
+    };
+    const std::string tag = "<PrintMode xsi:type = 'vantorix:TPrintModeHalftone' type= 'Halftone'>";
+    const std::string written =
+        respelled(respelled(f, plainrewrite::kHalftoneTag, tag), "</PrintModes>", "</PrintModes >");
+    const std::string expected =
+        respelled(plainrewrite::Splice(f, model, ReaderText(f, model, PLAIN_FILE, media),
+                                       plainrewrite::SpliceAnchors(model)),
+                  "</PrintModes>", "</PrintModes >");
+    UseEncoded(written);
+    const std::string image = Dat();
+    ASSERT_EQ(Call(PLAIN_FILE, model, media), 0);
+    EXPECT_TRUE(Decode(Dat()) == expected);
+    EXPECT_TRUE(Backup() == image);
+
+    // A contone print mode after the halftone ones would be replaced with them.
+    const std::size_t first = f.find(plainrewrite::kContoneTag, f.find(section)) - 4;
+    const std::size_t length = f.find("</PrintMode>\n", first) + 13 - first;
+    std::string moved = f;
+    moved.erase(first, length);
+    moved.insert(moved.find("\t\t\t</PrintModes>", first), f.substr(first, length));
+    fs::remove(BackupPath());
+    UseEncoded(moved);
+    ASSERT_EQ(VANTRIX_QueryPrinterInfoXML(model, nullptr, nullptr, nullptr), -2);
+    const std::string before = Dat();
+    m_capture.Clear();
+    EXPECT_EQ(Call(PLAIN_FILE, model, media), -9);
+    EXPECT_TRUE(Logged(kError, kRewrite,
+                       "The print modes of printer model KT Ilvex V480 to replace do not stand "
+                       "together in the configuration file, or other elements stand among them, "
+                       "so they cannot be replaced"));
+    EXPECT_TRUE(Dat() == before);
+    EXPECT_FALSE(fs::exists(BackupPath()));
+    EXPECT_TRUE(Initialised());
+}
+
 TEST_F(ReconfigureTest, AVantorixXmlInTheFolderIsStillWhatLoads)
 {
     UseEncoded();
