@@ -305,9 +305,11 @@ enum VANTRIX_RECONFIGUREMODE_VALUES
  * Results besides 0: -2 bad arguments, -4 unknown model, -36 and -37 media
  * information that is no XML or empty, -1 a model without a media reader, the
  * readers' codes, -9 no readable "vantorix.dat" or no place in it for the
- * model's print modes, -36 a file that does not decode or a result that would
- * not load, -3 a file that cannot be written. On every failure "vantorix.dat"
- * and the loaded configuration stay as they were; only a failure to write
+ * model's print modes (also print modes to replace that are out of the order
+ * standard, contone, halftone), -36 a file that does not decode or is not
+ * well-formed XML, or a result that would not load, -3 a file that cannot be
+ * written (the backup or the new file). On every failure "vantorix.dat" and
+ * the loaded configuration stay as they were; only a failure to write
  * "vantorix.dat" comes after the backup, which then holds a copy of it.
  */
 VANTRIX_API VANTRIX_RESULTCODE

@@ -4,16 +4,24 @@
 #include "config/ConfigLog.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlElement.h"
+#include "xml/XmlElementSpans.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
 constexpr const char* kFunction = "VANTRIX_ProcessMediaSettingsData";
 constexpr std::size_t npos = std::string::npos;
 
+// The start tags that name the print modes in messages, as the configuration
+// writes them.
 const std::string kContoneTag =
     "<PrintMode xsi:type=\"vantorix:TPrintModeContone\" type=\"Contone\">";
 const std::string kHalftoneTag =
@@ -21,43 +29,122 @@ const std::string kHalftoneTag =
 const std::string kPrintModesOpen = "<PrintModes>";
 const std::string kPrintModesClose = "</PrintModes>";
 const std::string kRasterFormatsClose = "</RasterFormats>";
-const std::string kPrintModeClose = "</PrintMode>";
 // Indentation of a print mode in the list, as the configuration writes it.
 const char kModeIndent[] = "\t\t\t\t";
-
-// The white space that the configuration reader trims.
-bool IsXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool IsIndent(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-// The first occurrence of what that lies wholly in [from, to); npos when none.
-std::size_t FindIn(const std::string& text, const std::string& what, std::size_t from,
-                   std::size_t to)
+bool IsXmlSpace(char c)
 {
-    const std::size_t at = text.find(what, from);
-    return at != npos && at + what.size() <= to ? at : npos;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The first start tag of the element name in [from, to): "<name" followed by
-// white space, ">" or "/".
-std::size_t FindStartTag(const std::string& text, const char* name, std::size_t from,
-                         std::size_t to)
+// The first start tag of the element name in a text that the library wrote:
+// "<name" followed by white space, ">" or "/".
+std::size_t FindStartTag(const std::string& text, const char* name)
 {
     const std::string open = std::string("<") + name;
-    for (std::size_t at = FindIn(text, open, from, to); at != npos;
-         at = FindIn(text, open, at + 1, to)) {
+    for (std::size_t at = text.find(open); at != npos; at = text.find(open, at + 1)) {
         const std::size_t next = at + open.size();
-        if (next < to && (IsXmlSpace(text[next]) || text[next] == '>' || text[next] == '/')) {
+        if (next < text.size() &&
+            (IsXmlSpace(text[next]) || text[next] == '>' || text[next] == '/')) {
             return at;
         }
     }
     return npos;
+}
+
+bool IsNamed(const CXmlElement* element, const char* name)
+{
+    return std::strcmp(element->GetName(), name) == 0;
+}
+
+// The configuration text as the configuration reader reads it (the element
+// tree with the values the reader sees), and where each element stands in the
+// text. The rewrite finds what it replaces in the tree, so that it takes the
+// same elements as the reader however the text is written, and edits the text
+// at the places of their tags.
+class CConfigurationLayout
+{
+public:
+    // False when the text is not well-formed XML or has elements whose tags are
+    // not in it (from an entity's replacement text).
+    bool Read(const std::string& text)
+    {
+        if (text.size() > UINT_MAX ||
+            !m_document.ParseBuffer(text.data(), static_cast<unsigned>(text.size()), &m_pRoot, true,
+                                    false) ||
+            m_pRoot == nullptr || !ListXmlElementSpans(text.data(), text.size(), m_spans)) {
+            return false;
+        }
+        // Both list the elements in the order of their start tags.
+        std::vector<const CXmlElement*> pending{m_pRoot};
+        while (!pending.empty()) {
+            const CXmlElement* element = pending.back();
+            pending.pop_back();
+            if (m_index.size() == m_spans.size()) {
+                return false;
+            }
+            m_index.emplace(element, m_index.size());
+            std::vector<const CXmlElement*> children;
+            for (const CXmlElement* child = element->FirstChild(); child != nullptr;
+                 child = child->NextSibling()) {
+                children.push_back(child);
+            }
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+        return m_index.size() == m_spans.size();
+    }
+
+    const CXmlElement* Root() const { return m_pRoot; }
+    const TXmlElementSpan& Span(const CXmlElement* element) const
+    {
+        return m_spans[m_index.at(element)];
+    }
+
+private:
+    CXmlDocument m_document;
+    CXmlElement* m_pRoot = nullptr;
+    std::vector<TXmlElementSpan> m_spans;
+    std::unordered_map<const CXmlElement*, std::size_t> m_index;
+};
+
+// The model's section: its bounds in the text and its element.
+struct TSection
+{
+    TPrinterSection bounds;
+    const CXmlElement* printer = nullptr;
+};
+
+// The first "Printer" of the configuration whose model name is the name, found
+// as the configuration reader finds its printers.
+bool FindSection(const CConfigurationLayout& layout, const std::string& config,
+                 const std::string& modelName, TSection& section)
+{
+    const CXmlElement* specific = layout.Root()->FindChild("PrinterSpecific");
+    for (const CXmlElement* printer = specific != nullptr ? specific->FirstChild() : nullptr;
+         printer != nullptr; printer = printer->NextSibling()) {
+        const CXmlElement* identity =
+            IsNamed(printer, "Printer") ? printer->FindChild("Model") : nullptr;
+        const CXmlElement* name = identity != nullptr ? identity->FindChild("Name") : nullptr;
+        std::string text;
+        if (name == nullptr || !name->GetText(text) || text != modelName) {
+            continue;
+        }
+        const TXmlElementSpan& span = layout.Span(printer);
+        const std::size_t afterName = layout.Span(name).endEnd;
+        const std::size_t lineEnd = config.find('\n', afterName);
+        section.bounds.begin = span.startBegin;
+        section.bounds.modelLineEnd =
+            lineEnd == npos || lineEnd >= span.endBegin ? afterName : lineEnd + 1;
+        section.bounds.close = span.endBegin;
+        section.printer = printer;
+        return true;
+    }
+    return false;
 }
 
 // Start of the tag chunk that holds the text at position at: just after the
@@ -81,53 +168,31 @@ std::size_t LineBegin(const std::string& text, std::size_t at, std::size_t floor
     return lf == npos || lf < floor ? floor : lf + 1;
 }
 
-// Appends the lines of [from, to) (each up to and including its "\n"), all but
-// those that are a bare "\n".
-void AppendLines(const std::string& text, std::size_t from, std::size_t to, std::string& out)
-{
-    while (from < to) {
-        const std::size_t lf = text.find('\n', from);
-        const std::size_t end = lf == npos || lf >= to ? to : lf + 1;
-        if (!(end == from + 1 && text[from] == '\n')) {
-            out.append(text, from, end - from);
-        }
-        from = end;
-    }
-}
+// Ranges of the text, sorted by their start, that keep every byte.
+using TRanges = std::vector<std::pair<std::size_t, std::size_t>>;
 
-// The value of the attribute name in the tag [begin, end); false when the tag
-// has none.
-bool AttributeValue(const std::string& text, std::size_t begin, std::size_t end, const char* name,
-                    std::string& value)
+// Appends the lines of [from, to) (each up to and including its "\n"), all but
+// those that are a bare "\n" outside the ranges kept whole.
+void AppendLines(const std::string& text, std::size_t from, std::size_t to, std::string& out,
+                 const TRanges& kept = TRanges())
 {
-    const std::string key = name;
-    for (std::size_t at = FindIn(text, key, begin, end); at != npos;
-         at = FindIn(text, key, at + 1, end)) {
-        if (at == begin || !IsXmlSpace(text[at - 1])) {
+    auto range = kept.begin();
+    std::size_t copied = from;
+    for (std::size_t at = text.find('\n', from); at != npos && at < to;
+         at = text.find('\n', at + 1)) {
+        if (at != from && text[at - 1] != '\n') {
             continue;
         }
-        std::size_t i = at + key.size();
-        while (i < end && IsXmlSpace(text[i])) {
-            ++i;
+        while (range != kept.end() && range->second <= at) {
+            ++range;
         }
-        if (i >= end || text[i] != '=') {
+        if (range != kept.end() && range->first <= at) {
             continue;
         }
-        ++i;
-        while (i < end && IsXmlSpace(text[i])) {
-            ++i;
-        }
-        if (i >= end || (text[i] != '"' && text[i] != '\'')) {
-            continue;
-        }
-        const std::size_t close = text.find(text[i], i + 1);
-        if (close == npos || close >= end) {
-            return false;
-        }
-        value.assign(text, i + 1, close - i - 1);
-        return true;
+        out.append(text, copied, at - copied);
+        copied = at + 1;
     }
-    return false;
+    out.append(text, copied, to - copied);
 }
 
 void LogMissingAnchor(const std::string& modelName, const std::string& anchor)
@@ -136,6 +201,15 @@ void LogMissingAnchor(const std::string& modelName, const std::string& anchor)
                      "The section of printer model %s in the configuration file has no %s, so "
                      "its print modes cannot be replaced",
                      modelName.c_str(), anchor.c_str());
+}
+
+void LogRegionNotTogether(const std::string& modelName)
+{
+    CONFIG_LOG_ERROR(kFunction,
+                     "The print modes of printer model %s to replace do not stand together in "
+                     "the configuration file, or other elements stand among them, so they "
+                     "cannot be replaced",
+                     modelName.c_str());
 }
 
 bool NameHasOneOf(const std::string& name, std::initializer_list<const char*> parts)
@@ -154,70 +228,203 @@ bool IsOndaraAnchorModel(const std::string& name)
                                "KT Ondara 210"});
 }
 
-// The bounds of the region that a splice replaces.
-struct TAnchors
+// The kinds of print mode, as bits, by the "type" that the reader reads.
+enum : unsigned
 {
-    const std::string* start = nullptr;
-    bool keepStartChunk = false; // the chunk that holds the start anchor stays
-    const std::string* end = nullptr;
-    bool carrySwitches = false; // the region opens a raster language whose switches stay
+    KIND_STANDARD = 1,
+    KIND_CONTONE = 2,
+    KIND_HALFTONE = 4,
+    KIND_ANY = KIND_STANDARD | KIND_CONTONE | KIND_HALFTONE
 };
 
-TAnchors SpliceAnchors(const TConfigurationRewrite& request)
+// The kind of a child of the print-mode list; 0 for anything but a print mode
+// of a known type.
+unsigned KindOf(const CXmlElement* element)
 {
-    TAnchors anchors;
-    if (request.kind == REWRITE_SPLICE_BY_MODE) {
-        anchors.start =
-            request.mode == VANTRIX_RECONFIGUREMODE_HALFTONE ? &kHalftoneTag : &kContoneTag;
-        anchors.end =
-            request.mode == VANTRIX_RECONFIGUREMODE_CONTONE ? &kHalftoneTag : &kPrintModesClose;
-    } else if (IsIlvexPlatformGroupModel(request.modelName)) {
-        anchors.start = &kHalftoneTag;
-        anchors.end = &kPrintModesClose;
-    } else if (IsOndaraAnchorModel(request.modelName)) {
-        anchors.start = &kPrintModesOpen;
-        anchors.keepStartChunk = true;
-        anchors.end = &kPrintModesClose;
-    } else {
-        anchors.start = &kPrintModesOpen;
-        anchors.keepStartChunk = true;
-        anchors.end = &kRasterFormatsClose;
-        anchors.carrySwitches = true;
+    std::string type;
+    if (!IsNamed(element, "PrintMode") || !element->GetAttribute("type", type)) {
+        return 0;
     }
-    return anchors;
+    return type == "Standard"   ? KIND_STANDARD
+           : type == "Contone"  ? KIND_CONTONE
+           : type == "Halftone" ? KIND_HALFTONE
+                                : 0u;
 }
 
-// The "FlavourSwitchers" element of [from, to), with the indentation of its
-// first line and a line end, goes after the line of the generated text that
-// opens its raster language. Nothing moves when either is missing.
-void CarryFlavourSwitchers(const std::string& config, std::size_t from, std::size_t to,
+// The first child of the list of the kinds after the position, or null.
+const CXmlElement* FirstOfKind(const CConfigurationLayout& layout, const CXmlElement* list,
+                               unsigned kinds, std::size_t after = 0)
+{
+    for (const CXmlElement* child = list->FirstChild(); child != nullptr;
+         child = child->NextSibling()) {
+        if ((KindOf(child) & kinds) != 0 && layout.Span(child).startBegin >= after) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// What a splice replaces: the text from its start (the chunk of the start
+// anchor, or just after it when that chunk stays) up to the chunk of the end
+// anchor, which stays.
+struct TRegion
+{
+    std::size_t startAnchorBegin = 0;
+    std::size_t startAnchorEnd = 0;
+    bool keepStartChunk = false;
+    std::size_t endAnchorBegin = 0;
+    std::size_t endAnchorEnd = 0;
+    // The kinds of print mode replaced: the region holds every print mode of
+    // these kinds and nothing else of the list.
+    unsigned replacedKinds = 0;
+    // The raster language opened in the region, whose switches stay (or null).
+    const CXmlElement* rasterLang = nullptr;
+    const CXmlElement* rasterFormats = nullptr;
+    const CXmlElement* rasterLangs = nullptr;
+};
+
+std::size_t RegionBegin(const std::string& config, const TSection& section, const TRegion& region)
+{
+    return region.keepStartChunk
+               ? region.startAnchorEnd
+               : ChunkBegin(config, region.startAnchorBegin, section.bounds.modelLineEnd);
+}
+
+std::size_t RegionEnd(const std::string& config, const TRegion& region)
+{
+    return ChunkBegin(config, region.endAnchorBegin, region.startAnchorEnd);
+}
+
+bool Inside(const TXmlElementSpan& span, std::size_t begin, std::size_t end)
+{
+    return span.startBegin >= begin && span.startBegin < end;
+}
+
+// Finds the region of the splice in the model's section. The print-mode list
+// must hold the print modes to replace one after the other, as the anchors
+// expect (standard, contone, halftone), and nothing else that the region would
+// drop. 0, or -9 with an Error line.
+int FindSpliceRegion(const TConfigurationRewrite& request, const CConfigurationLayout& layout,
+                     const std::string& config, const TSection& section, TRegion& region)
+{
+    const CXmlElement* list = section.printer->FindChild("PrintModes");
+    if (list == nullptr) {
+        LogMissingAnchor(request.modelName, kPrintModesOpen);
+        return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
+    }
+    const TXmlElementSpan& listSpan = layout.Span(list);
+    if (listSpan.endEnd == listSpan.endBegin) {
+        LogMissingAnchor(request.modelName, kPrintModesClose);
+        return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
+    }
+    const bool ilvex = IsIlvexPlatformGroupModel(request.modelName);
+    const bool byMode = request.kind == REWRITE_SPLICE_BY_MODE;
+    const bool halftonesOnly = byMode ? request.mode == VANTRIX_RECONFIGUREMODE_HALFTONE : ilvex;
+    region.endAnchorBegin = listSpan.endBegin;
+    region.endAnchorEnd = listSpan.endEnd;
+    if (byMode || ilvex) {
+        region.replacedKinds = halftonesOnly ? KIND_HALFTONE
+                               : request.mode == VANTRIX_RECONFIGUREMODE_CONTONE
+                                   ? KIND_CONTONE
+                                   : KIND_CONTONE | KIND_HALFTONE;
+        const CXmlElement* first =
+            FirstOfKind(layout, list, halftonesOnly ? KIND_HALFTONE : KIND_CONTONE);
+        if (first == nullptr) {
+            LogMissingAnchor(request.modelName, halftonesOnly ? kHalftoneTag : kContoneTag);
+            return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
+        }
+        region.startAnchorBegin = layout.Span(first).startBegin;
+        region.startAnchorEnd = layout.Span(first).startEnd;
+        if (region.replacedKinds == KIND_CONTONE) {
+            const CXmlElement* halftone =
+                FirstOfKind(layout, list, KIND_HALFTONE, region.startAnchorEnd);
+            if (halftone == nullptr) {
+                LogMissingAnchor(request.modelName, kHalftoneTag);
+                return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
+            }
+            region.endAnchorBegin = layout.Span(halftone).startBegin;
+            region.endAnchorEnd = layout.Span(halftone).startEnd;
+        }
+    } else {
+        region.replacedKinds = KIND_ANY;
+        region.startAnchorBegin = listSpan.startBegin;
+        region.startAnchorEnd = listSpan.startEnd;
+        region.keepStartChunk = true;
+    }
+    if (!byMode && !ilvex && !IsOndaraAnchorModel(request.modelName)) {
+        // Up to the end of the raster formats of the first raster language.
+        region.rasterLangs = section.printer->FindChild("RasterLangs");
+        region.rasterLang =
+            region.rasterLangs != nullptr ? region.rasterLangs->FindChild("RasterLang") : nullptr;
+        region.rasterFormats =
+            region.rasterLang != nullptr ? region.rasterLang->FindChild("RasterFormats") : nullptr;
+        if (region.rasterFormats == nullptr || layout.Span(region.rasterFormats).endBegin ==
+                                                   layout.Span(region.rasterFormats).endEnd) {
+            LogMissingAnchor(request.modelName, kRasterFormatsClose);
+            return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
+        }
+        if (layout.Span(region.rasterLangs).startBegin < listSpan.endEnd) {
+            LogRegionNotTogether(request.modelName);
+            return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
+        }
+        region.endAnchorBegin = layout.Span(region.rasterFormats).endBegin;
+        region.endAnchorEnd = layout.Span(region.rasterFormats).endEnd;
+    }
+
+    // Everything in the region is replaced: it must hold every print mode of
+    // the replaced kinds and nothing else of the model's.
+    const std::size_t begin = RegionBegin(config, section, region);
+    const std::size_t end = RegionEnd(config, region);
+    bool together = true;
+    for (const CXmlElement* child = list->FirstChild(); child != nullptr;
+         child = child->NextSibling()) {
+        const bool replaced = (KindOf(child) & region.replacedKinds) != 0;
+        together = together && Inside(layout.Span(child), begin, end) == replaced;
+    }
+    if (region.rasterLang != nullptr) {
+        // Between the list and the raster formats only the list's end, the
+        // openings of the raster-language list and of its first language, and
+        // that language's switches.
+        for (const CXmlElement* parent : {section.printer, region.rasterLangs, region.rasterLang}) {
+            for (const CXmlElement* child = parent->FirstChild(); child != nullptr;
+                 child = child->NextSibling()) {
+                const bool expected =
+                    child == list || child == region.rasterLangs || child == region.rasterLang ||
+                    child == region.rasterFormats ||
+                    (parent == region.rasterLang && IsNamed(child, "FlavourSwitchers"));
+                together = together && (expected || !Inside(layout.Span(child), begin, end));
+            }
+        }
+    }
+    if (!together) {
+        LogRegionNotTogether(request.modelName);
+        return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
+    }
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+// The "FlavourSwitchers" element of the raster language that the region
+// opens, with the indentation of its first line and a line end, goes after the
+// line of the generated text that opens its raster language. Nothing moves
+// when the region does not hold it (it then stays after the region) or the
+// generated text opens no raster language.
+void CarryFlavourSwitchers(const CConfigurationLayout& layout, const std::string& config,
+                           const TRegion& region, std::size_t from, std::size_t to,
                            std::string& generated)
 {
-    const std::size_t open = FindStartTag(config, "FlavourSwitchers", from, to);
-    if (open == npos) {
+    const CXmlElement* switchers = region.rasterLang->FindChild("FlavourSwitchers");
+    if (switchers == nullptr || !Inside(layout.Span(switchers), from, to)) {
         return;
     }
-    const std::size_t tagEnd = config.find('>', open);
-    if (tagEnd == npos || tagEnd >= to) {
-        return;
-    }
-    std::size_t elementEnd = tagEnd + 1;
-    if (config[tagEnd - 1] != '/') {
-        const std::size_t close = FindIn(config, "</FlavourSwitchers>", tagEnd, to);
-        if (close == npos) {
-            return;
-        }
-        elementEnd = close + std::strlen("</FlavourSwitchers>");
-    }
-    const std::size_t lang = FindStartTag(generated, "RasterLang", 0, generated.size());
+    const std::size_t lang = FindStartTag(generated, "RasterLang");
     if (lang == npos) {
         return;
     }
-    std::size_t begin = open;
+    std::size_t begin = layout.Span(switchers).startBegin;
     while (begin > from && IsIndent(config[begin - 1])) {
         --begin;
     }
-    std::string element = config.substr(begin, elementEnd - begin) + "\n";
+    std::string element = config.substr(begin, layout.Span(switchers).endEnd - begin) + "\n";
     const std::size_t lineEnd = generated.find('\n', lang);
     if (lineEnd == npos) {
         element.insert(0, 1, '\n');
@@ -225,33 +432,28 @@ void CarryFlavourSwitchers(const std::string& config, std::size_t from, std::siz
     generated.insert(lineEnd == npos ? generated.size() : lineEnd + 1, element);
 }
 
-int Splice(const TConfigurationRewrite& request, const std::string& config,
-           const TPrinterSection& section, std::string& out)
+int Splice(const TConfigurationRewrite& request, const CConfigurationLayout& layout,
+           const std::string& config, const TSection& section, std::string& out)
 {
-    const TAnchors anchors = SpliceAnchors(request);
-    const std::size_t start = FindIn(config, *anchors.start, section.modelLineEnd, section.close);
-    if (start == npos) {
-        LogMissingAnchor(request.modelName, *anchors.start);
-        return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
+    TRegion region;
+    const int found = FindSpliceRegion(request, layout, config, section, region);
+    if (found != VANTRIX_RESULTCODE_SUCCESS) {
+        return found;
     }
-    const std::size_t startChunkBegin = ChunkBegin(config, start, section.modelLineEnd);
-    const std::size_t startChunkEnd = start + anchors.start->size();
-    const std::size_t end = FindIn(config, *anchors.end, startChunkEnd, section.close);
-    if (end == npos) {
-        LogMissingAnchor(request.modelName, *anchors.end);
-        return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
-    }
-    const std::size_t endChunkBegin = ChunkBegin(config, end, startChunkEnd);
-    const std::size_t endChunkEnd = end + anchors.end->size();
+    const std::size_t startChunkBegin =
+        ChunkBegin(config, region.startAnchorBegin, section.bounds.modelLineEnd);
+    const std::size_t startChunkEnd = region.startAnchorEnd;
+    const std::size_t endChunkBegin = RegionEnd(config, region);
+    const std::size_t endChunkEnd = region.endAnchorEnd;
     // "</Printer>" follows, so the text's last ">" lies beyond the end chunk.
     const std::size_t textEnd = config.rfind('>') + 1;
 
     std::string generated = request.generated;
-    if (anchors.carrySwitches) {
-        CarryFlavourSwitchers(config, startChunkEnd, endChunkBegin, generated);
+    if (region.rasterLang != nullptr) {
+        CarryFlavourSwitchers(layout, config, region, startChunkEnd, endChunkBegin, generated);
     }
     out.reserve(textEnd + generated.size() + 2);
-    out.assign(config, 0, anchors.keepStartChunk ? startChunkEnd : startChunkBegin);
+    out.assign(config, 0, region.keepStartChunk ? startChunkEnd : startChunkBegin);
     out += '\n';
     out += generated;
     out.append(config, endChunkBegin, endChunkEnd - endChunkBegin);
@@ -260,83 +462,89 @@ int Splice(const TConfigurationRewrite& request, const std::string& config,
     return VANTRIX_RESULTCODE_SUCCESS;
 }
 
-// End of the print mode whose start tag is at begin: after its "</PrintMode>"
-// and the rest of that line when it is only white space; the end of the list
-// (limit) when the print mode is not closed before close, the list's
-// "</PrintModes>".
-std::size_t PrintModeEnd(const std::string& config, std::size_t begin, std::size_t close,
-                         std::size_t limit)
+// End of the print mode: after its end tag and the rest of that line when it
+// is only white space, but not beyond limit.
+std::size_t PrintModeEnd(const std::string& config, const TXmlElementSpan& span, std::size_t limit)
 {
-    const std::size_t tagEnd = config.find('>', begin);
-    if (tagEnd == npos || tagEnd >= limit) {
-        return limit;
-    }
-    std::size_t end = tagEnd + 1;
-    if (config[tagEnd - 1] != '/') {
-        const std::size_t modeClose = FindIn(config, kPrintModeClose, tagEnd, close);
-        if (modeClose == npos) {
-            return limit;
-        }
-        end = modeClose + kPrintModeClose.size();
-    }
-    std::size_t i = end;
+    std::size_t i = span.endEnd;
     while (i < limit && IsIndent(config[i])) {
         ++i;
     }
-    return i < limit && config[i] == '\n' ? i + 1 : end;
+    return i < limit && config[i] == '\n' ? i + 1 : span.endEnd;
 }
 
-// True when the print mode [begin, end) is the medium's: the
-// "mediaTypeUniqueId" of its "Definition" is the key. An empty key has no
-// print modes.
-bool IsMediumsPrintMode(const std::string& config, std::size_t begin, std::size_t end,
-                        const std::string& escapedKey)
+// True when the print mode is the medium's: the "mediaTypeUniqueId" of its
+// "Definition", as the reader reads it, is the key. An empty key has no print
+// modes.
+bool IsMediumsPrintMode(const CXmlElement* mode, const std::string& escapedKey)
 {
-    if (escapedKey.empty()) {
-        return false;
-    }
-    const std::size_t definition = FindStartTag(config, "Definition", begin, end);
-    if (definition == npos) {
-        return false;
-    }
-    const std::size_t tagEnd = config.find('>', definition);
+    const CXmlElement* definition = mode->FindChild("Definition");
     std::string value;
-    return tagEnd != npos && tagEnd < end &&
-           AttributeValue(config, definition, tagEnd, "mediaTypeUniqueId", value) &&
-           value == escapedKey;
+    return !escapedKey.empty() && definition != nullptr &&
+           definition->GetAttribute("mediaTypeUniqueId", value) && value == escapedKey;
 }
 
-// A print mode that stays: the line end that follows its first child's tag is
-// dropped, and so are its bare lines.
-void AppendKeptPrintMode(const std::string& config, std::size_t begin, std::size_t end,
+// The tags of the print mode and of everything in it, sorted.
+TRanges TagsOf(const CConfigurationLayout& layout, const CXmlElement* mode)
+{
+    TRanges tags;
+    std::vector<const CXmlElement*> pending{mode};
+    while (!pending.empty()) {
+        const CXmlElement* element = pending.back();
+        pending.pop_back();
+        const TXmlElementSpan& span = layout.Span(element);
+        tags.emplace_back(span.startBegin, span.startEnd);
+        if (span.endEnd != span.endBegin) {
+            tags.emplace_back(span.endBegin, span.endEnd);
+        }
+        for (const CXmlElement* child = element->FirstChild(); child != nullptr;
+             child = child->NextSibling()) {
+            pending.push_back(child);
+        }
+    }
+    std::sort(tags.begin(), tags.end());
+    return tags;
+}
+
+// A print mode that stays, from begin (its start tag) to end: the line end
+// that follows the first tag that ends after its first line end is dropped,
+// and so are its bare lines outside its tags.
+void AppendKeptPrintMode(const CConfigurationLayout& layout, const std::string& config,
+                         const CXmlElement* mode, std::size_t begin, std::size_t end,
                          std::string& out)
 {
+    const TRanges tags = TagsOf(layout, mode);
     const std::size_t lineEnd = config.find('\n', begin);
-    const std::size_t headEnd =
-        lineEnd == npos || lineEnd >= end ? npos : config.find('>', lineEnd);
-    if (headEnd == npos || headEnd >= end) {
+    std::size_t headEnd = npos;
+    for (const auto& tag : tags) {
+        if (lineEnd != npos && tag.second > lineEnd + 1 && tag.second <= end) {
+            headEnd = std::min(headEnd, tag.second);
+        }
+    }
+    if (headEnd == npos) {
         out.append(config, begin, end - begin);
         return;
     }
-    out.append(config, begin, headEnd + 1 - begin);
-    AppendLines(config, headEnd + 1, end, out);
+    out.append(config, begin, headEnd - begin);
+    AppendLines(config, headEnd, end, out, tags);
 }
 
-int Merge(const TConfigurationRewrite& request, const std::string& config,
-          const TPrinterSection& section, std::string& out)
+int Merge(const TConfigurationRewrite& request, const CConfigurationLayout& layout,
+          const std::string& config, const TSection& section, std::string& out)
 {
-    const std::size_t open = FindIn(config, kPrintModesOpen, section.modelLineEnd, section.close);
-    if (open == npos) {
+    const CXmlElement* list = section.printer->FindChild("PrintModes");
+    if (list == nullptr) {
         LogMissingAnchor(request.modelName, kPrintModesOpen);
         return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
     }
-    const std::size_t listBegin = open + kPrintModesOpen.size();
-    const std::size_t close = FindIn(config, kPrintModesClose, listBegin, section.close);
-    if (close == npos) {
+    const TXmlElementSpan& listSpan = layout.Span(list);
+    if (listSpan.endEnd == listSpan.endBegin) {
         LogMissingAnchor(request.modelName, kPrintModesClose);
         return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
     }
-    // The indentation of "</PrintModes>" on its own line.
+    const std::size_t listBegin = listSpan.startEnd;
+    const std::size_t close = listSpan.endBegin;
+    // The indentation of the list's end tag on its own line.
     std::size_t closeLine = close;
     while (closeLine > listBegin && IsIndent(config[closeLine - 1])) {
         --closeLine;
@@ -355,21 +563,22 @@ int Merge(const TConfigurationRewrite& request, const std::string& config,
     out += request.generated;
     bool kept = false;
     std::size_t pos = listBegin;
-    while (pos < closeLine) {
-        const std::size_t mode = FindStartTag(config, "PrintMode", pos, closeLine);
-        const std::size_t line = mode == npos ? closeLine : LineBegin(config, mode, pos);
-        AppendLines(config, pos, line, out);
-        if (mode == npos) {
-            break;
+    for (const CXmlElement* child = list->FirstChild(); child != nullptr;
+         child = child->NextSibling()) {
+        if (!IsNamed(child, "PrintMode")) {
+            continue;
         }
+        const std::size_t mode = layout.Span(child).startBegin;
+        const std::size_t line = LineBegin(config, mode, pos);
+        AppendLines(config, pos, line, out);
         std::size_t indent = mode;
         while (indent > line && IsIndent(config[indent - 1])) {
             --indent;
         }
         out.append(config, line, indent - line);
-        const std::size_t end = PrintModeEnd(config, mode, close, closeLine);
+        const std::size_t end = PrintModeEnd(config, layout.Span(child), closeLine);
         pos = end;
-        if (IsMediumsPrintMode(config, mode, end, key)) {
+        if (IsMediumsPrintMode(child, key)) {
             continue;
         }
         if (kept) {
@@ -377,9 +586,10 @@ int Merge(const TConfigurationRewrite& request, const std::string& config,
         } else {
             out += kModeIndent;
         }
-        AppendKeptPrintMode(config, mode, end, out);
+        AppendKeptPrintMode(layout, config, child, mode, end, out);
         kept = true;
     }
+    AppendLines(config, pos, closeLine, out);
     if (kept) {
         out.append(config, closeLine, textEnd - closeLine);
     } else {
@@ -394,39 +604,13 @@ int Merge(const TConfigurationRewrite& request, const std::string& config,
 bool FindPrinterSection(const std::string& config, const std::string& modelName,
                         TPrinterSection& section)
 {
-    for (std::size_t at = FindStartTag(config, "Printer", 0, config.size()); at != npos;) {
-        const std::size_t tagEnd = config.find('>', at);
-        if (tagEnd == npos) {
-            return false;
-        }
-        if (config[tagEnd - 1] == '/') {
-            at = FindStartTag(config, "Printer", tagEnd, config.size());
-            continue;
-        }
-        const std::size_t close = config.find("</Printer>", tagEnd);
-        if (close == npos) {
-            return false;
-        }
-        const std::size_t name = FindIn(config, "<Name>", tagEnd, close);
-        const std::size_t nameEnd = name == npos ? npos : FindIn(config, "</Name>", name, close);
-        if (nameEnd != npos) {
-            std::size_t text = name + std::strlen("<Name>");
-            while (text < nameEnd && IsXmlSpace(config[text])) {
-                ++text;
-            }
-            if (config.compare(text, nameEnd - text, modelName) == 0) {
-                const std::size_t afterName = nameEnd + std::strlen("</Name>");
-                const std::size_t lineEnd = config.find('\n', afterName);
-                section.begin = at;
-                section.modelLineEnd =
-                    lineEnd == npos || lineEnd >= close ? afterName : lineEnd + 1;
-                section.close = close;
-                return true;
-            }
-        }
-        at = FindStartTag(config, "Printer", close, config.size());
+    CConfigurationLayout layout;
+    TSection found;
+    if (!layout.Read(config) || !FindSection(layout, config, modelName, found)) {
+        return false;
     }
-    return false;
+    section = found.bounds;
+    return true;
 }
 
 bool IsIlvexPlatformGroupModel(const std::string& name)
@@ -456,15 +640,25 @@ int RewriteConfigurationText(const TConfigurationRewrite& request, const std::st
                          request.modelName.c_str(), request.mode);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    TPrinterSection section;
-    if (!FindPrinterSection(config, request.modelName, section)) {
+    CConfigurationLayout layout;
+    if (!layout.Read(config)) {
+        CONFIG_LOG_ERROR(kFunction,
+                         "The configuration file cannot be edited as text (it is not "
+                         "well-formed XML, or elements of it come from entities of its document "
+                         "type), so the print modes of printer model %s cannot be replaced",
+                         request.modelName.c_str());
+        return VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
+    }
+    TSection section;
+    if (!FindSection(layout, config, request.modelName, section)) {
         CONFIG_LOG_ERROR(kFunction, "Printer model %s not found in the configuration file",
                          request.modelName.c_str());
         return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
     }
     std::string text;
-    const int result = request.kind == REWRITE_MERGE ? Merge(request, config, section, text)
-                                                     : Splice(request, config, section, text);
+    const int result = request.kind == REWRITE_MERGE
+                           ? Merge(request, layout, config, section, text)
+                           : Splice(request, layout, config, section, text);
     if (result != VANTRIX_RESULTCODE_SUCCESS) {
         return result;
     }

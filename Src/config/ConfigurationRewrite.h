@@ -1,10 +1,12 @@
 // The text stage of the media-settings reconfiguration: puts the configuration
 // text that a media reader generated into the decoded configuration text, in
 // the section of one printer model, and checks that the result still loads.
-// It works on the text as text (it finds the section by the model's name and
-// scans tag by tag) so that everything it does not replace stays byte for
-// byte; the file steps around it (reading, decoding, encoding, backing up and
-// writing "vantorix.dat") belong to the reconfiguration exports.
+// It finds the section, the print modes and the raster language as the
+// configuration reader reads them, however the XML is written, and edits the
+// text at the places of their tags, so that everything it does not replace
+// stays byte for byte; the file steps around it (reading, decoding, encoding,
+// backing up and writing "vantorix.dat") belong to the reconfiguration
+// exports.
 #pragma once
 
 #include <cstddef>
@@ -38,13 +40,14 @@ struct TConfigurationRewrite
 };
 
 // Where the section of a model stands in a configuration text: the first
-// "Printer" element whose "Name" text (leading white space aside) equals the
-// name, up to its "</Printer>".
+// "Printer" of "PrinterSpecific" whose model name, as the configuration reader
+// reads it, is the name, up to its end tag. False also for a text that is not
+// well-formed XML.
 struct TPrinterSection
 {
     std::size_t begin = 0;        // its "<Printer" start tag
     std::size_t modelLineEnd = 0; // just after the line that holds its name
-    std::size_t close = 0;        // its "</Printer>"
+    std::size_t close = 0;        // its end tag
 };
 bool FindPrinterSection(const std::string& config, const std::string& modelName,
                         TPrinterSection& section);
@@ -57,11 +60,15 @@ bool IsIlvexPlatformGroupModel(const std::string& name);
 // whatever follows the last ">" of the text is dropped. Results, each but 0
 // with an Error line under "VANTRIX_ProcessMediaSettingsData":
 //  0   rewritten holds the new text, which the configuration reader reads;
-//  -9  the text has no section of the model, or the section lacks a start or
-//      end of the region to replace;
+//  -9  the text has no section of the model, the section lacks a start or
+//      end of the region to replace, or the print modes to replace do not
+//      stand together in the list (standard, contone, halftone) or other
+//      elements stand among them;
 //  -2  a splice by mode above 2 or for a model outside the Ilvex platform
 //      group;
-//  -36 the new text does not read as a configuration.
+//  -36 the text is not well-formed XML (or elements of it come from entities
+//      of its document type), or the new text does not read as a
+//      configuration.
 // rewritten is left empty on failure. May throw std::bad_alloc.
 int RewriteConfigurationText(const TConfigurationRewrite& request, const std::string& config,
                              std::string& rewritten);

@@ -100,13 +100,14 @@ VANTRIX_RESULTCODE RewriteConfigurationFile(const TConfigurationRewrite& request
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
 
+    // Without the backup the old configuration would be kept nowhere once the
+    // new one is written, and an older backup would stay for the restore.
     if (platform::ReplaceFile(backupPath, image.data(), image.size()) !=
         platform::REPLACE_FILE_OK) {
         KTLOG(Logger(), ktlog::level_error, kFunction, "Creation of backup config file is failed");
-    } else {
-        KTLOG(Logger(), ktlog::level_info, kFunction,
-              "Creation of backup config file is Successful");
+        return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
+    KTLOG(Logger(), ktlog::level_info, kFunction, "Creation of backup config file is Successful");
 
     switch (platform::ReplaceFile(path, encodedOwner.get(), encodedLength)) {
     case platform::REPLACE_FILE_OK:

@@ -8,13 +8,15 @@
 // "vantorix_backup.dat" and writes the new image over "vantorix.dat". Both
 // files are written only with platform::ReplaceFile, so each of them is, at
 // every moment, whole: the old file or the new one. A failure before the
-// backup changes no file; a failed backup is logged and the rewrite goes on.
+// backup changes no file, and so does a failed backup: it stops the rewrite,
+// since the old configuration would otherwise be kept nowhere.
 // pPrinterModel is the model record's own Name. Results: 0; -9 for a file
 // that is missing, unreadable or empty, or a text without the model's section
 // or the region to replace; -36 for a file that does not decode or a result
-// that would not read; -3 for no memory, an encoding failure or a
-// "vantorix.dat" that cannot be replaced; -2 for a splice by mode that the
-// model or the mode does not allow. Logs under "VANTRIX_ProcessMediaSettingsData".
+// that would not read; -3 for no memory, an encoding failure, a backup that
+// cannot be written or a "vantorix.dat" that cannot be replaced; -2 for a
+// splice by mode that the model or the mode does not allow. Logs under
+// "VANTRIX_ProcessMediaSettingsData".
 #pragma once
 
 #include "config/OndaraPlatform.h"

@@ -157,6 +157,22 @@ std::string OndaraMode(const std::string& uniqueId, const std::string& mediaType
                          mediaTypeId);
 }
 
+// The text with the nth occurrence (from 1) of from at or after the start of
+// the model's section replaced by to.
+std::string Respelled(const std::string& text, const std::string& model, const std::string& from,
+                      const std::string& to, int nth = 1)
+{
+    TPrinterSection section;
+    EXPECT_TRUE(FindPrinterSection(text, model, section)) << model;
+    std::size_t at = section.begin;
+    for (int i = 0; i < nth && at != std::string::npos; ++i) {
+        at = text.find(from, i == 0 ? at : at + 1);
+    }
+    EXPECT_NE(at, std::string::npos) << from;
+    std::string out = text;
+    return at == std::string::npos ? out : out.replace(at, from.size(), to);
+}
+
 TEST(ConfigurationRewrite, GivesThePlainScansTextWhereTheSectionsAreAsItExpects)
 {
     using namespace plainrewrite;
@@ -283,11 +299,16 @@ TEST(ConfigurationRewrite, AMissingSectionOrRegionIsRefused)
         FindPrinterSection(noListEnd, "KT Ilvex V480", section);
         noListEnd.replace(noListEnd.find("</PrintModes>", section.begin), 13, "</PrintModes >");
     }
+    // Well-formed sections without a list, or with an empty one.
+    std::string emptyList = WithPrintModeList(Fixture(), "KT Ilvex V480", "");
+    emptyList =
+        Respelled(emptyList, "KT Ilvex V480", "<PrintModes>\n\t\t\t</PrintModes>", "<PrintModes/>");
     std::string noList = Fixture();
     {
         TPrinterSection section;
         FindPrinterSection(noList, "KT Ondara 460", section);
-        noList.replace(noList.find("<PrintModes>", section.begin), 12, "<PrintModes >");
+        noList.replace(noList.find("</PrintModes>", section.begin), 13, "</OldPrintModes>");
+        noList.replace(noList.find("<PrintModes>", section.begin), 12, "<OldPrintModes>");
     }
     const struct
     {
@@ -302,7 +323,7 @@ TEST(ConfigurationRewrite, AMissingSectionOrRegionIsRefused)
         {"no halftone mode", Splice("KT Ilvex V480", ilvex), noHalftone, "has no"},
         {"mode 1, no halftone mode", ByMode("KT Ilvex V480", ilvex, 1), noHalftone, "has no"},
         {"mode 0, no halftone mode", ByMode("KT Ilvex V480", ilvex, 0), noHalftone, "has no"},
-        {"no end of the list", Splice("KT Ilvex V480", ilvex), noListEnd, "has no"},
+        {"no end of the list", Splice("KT Ilvex V480", ilvex), emptyList, "has no"},
         {"merge, no list", Merge("KT Ondara 460", ondara, "OK1"), noList, "has no"},
     };
     for (const auto& c : cases) {
@@ -437,6 +458,164 @@ TEST(ConfigurationRewrite, BytesOfEveryValueAndLinesOfEveryLengthAreCopied)
     EXPECT_NE(spliced.text.find(longName), std::string::npos);
 }
 
+// Configuration text that the configuration reader reads, written otherwise
+// than the configuration writes it. Each is rewritten as the reader reads it
+// (the same bytes as for the usual spelling, with the respelled text where it
+// stays) or refused with a code and an Error line; never rewritten in another
+// place or with print modes lost or left behind.
+TEST(ConfigurationRewrite, ReadsTheSectionAsTheReaderReadsItHoweverItIsWritten)
+{
+    using plainrewrite::kContoneTag;
+    using plainrewrite::kHalftoneTag;
+    const std::string ilvexModel = "KT Ilvex V480";
+    const std::string ondaraModel = "KT Ondara 460";
+    const std::string posterModel = "KT M161 Poster";
+    const std::string& fixture = Fixture();
+    const std::string shipped = Data("data/vantorix.xml");
+    const TConfigurationRewrite ilvex =
+        Splice(ilvexModel, Generated("media_ilvex_halftone_only.txt"));
+    const TConfigurationRewrite mode0 = ByMode(ilvexModel, Generated("media_ilvex_mode0.txt"), 0);
+    const TConfigurationRewrite mode2 = ByMode(
+        ilvexModel, Generated("media_ilvex_mode0.txt") + Generated("media_ilvex_mode1.txt"), 2);
+    const TConfigurationRewrite ondara = Splice(ondaraModel, Generated("media_ondara.txt"));
+    const TConfigurationRewrite merge = Merge(ondaraModel, Generated("media_ondara.txt"), "OK1");
+    const TConfigurationRewrite poster = Splice(posterModel, Generated("media_mseries_m150.txt"));
+    auto usual = [](const TConfigurationRewrite& request, const std::string& config) {
+        return Rewrite(request, config).text;
+    };
+    // The first halftone print mode of the Ilvex model, respelled.
+    auto halftone = [&](const std::string& tag) {
+        return Respelled(fixture, ilvexModel, kHalftoneTag, tag);
+    };
+    const std::string modes = PrintModeList(fixture, ilvexModel);
+    const std::vector<std::string> ilvexModes = PrintModes(modes);
+    std::string contoneLast;
+    for (std::size_t i = 1; i < ilvexModes.size(); ++i) {
+        contoneLast += ilvexModes[i];
+    }
+    contoneLast = WithPrintModeList(fixture, ilvexModel, contoneLast + ilvexModes[0]);
+    const std::string noHalftone = WithPrintModeList(
+        fixture, ilvexModel, modes.substr(0, modes.find("\t\t\t\t" + kHalftoneTag)));
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string entityType = "<!DOCTYPE Configuration [<!ENTITY ht \"Halftone\">]>\n";
+    std::string withEntityType =
+        halftone("<PrintMode xsi:type=\"vantorix:TPrintModeHalftone\" type=\"&ht;\">");
+    withEntityType.insert(declaration.size(), entityType);
+    std::string expectedEntityType = usual(ilvex, fixture);
+    expectedEntityType.insert(declaration.size(), entityType);
+    const std::string firstHalftone = ilvexModes[6];
+    std::string withEntityMode = Respelled(fixture, ilvexModel, firstHalftone, "\t\t\t\t&hm;\n");
+    withEntityMode.insert(declaration.size(),
+                          "<!DOCTYPE Configuration [<!ENTITY hm '" +
+                              firstHalftone.substr(4, firstHalftone.size() - 5) + "'>]>\n");
+
+    const struct
+    {
+        const char* what;
+        TConfigurationRewrite request;
+        std::string config;
+        int result;
+        std::string expected; // the text, when the result is 0
+        const char* line;     // of the Error line, when it is not
+    } cases[] = {
+        {"spaces around the equals signs", ilvex,
+         halftone("<PrintMode xsi:type = \"vantorix:TPrintModeHalftone\"  type =\"Halftone\" >"), 0,
+         usual(ilvex, fixture), nullptr},
+        {"single quotes", ilvex,
+         halftone("<PrintMode xsi:type='vantorix:TPrintModeHalftone' type='Halftone'>"), 0,
+         usual(ilvex, fixture), nullptr},
+        {"another order, over two lines", ilvex,
+         halftone(
+             "<PrintMode type=\"Halftone\"\n\t\t\t\t\txsi:type=\"vantorix:TPrintModeHalftone\">"),
+         0, usual(ilvex, fixture), nullptr},
+        {"an attribute whose name ends in type", ilvex,
+         halftone("<PrintMode subtype=\"Contone\" type=\"Halftone\">"), 0, usual(ilvex, fixture),
+         nullptr},
+        {"the type from an entity of the document type", ilvex, withEntityType, 0,
+         expectedEntityType, nullptr},
+        {"mode 0, the halftone print mode after the contone ones respelled", mode0,
+         halftone("<PrintMode type='Halftone'>"), 0,
+         Respelled(usual(mode0, fixture), ilvexModel, kHalftoneTag, "<PrintMode type='Halftone'>"),
+         nullptr},
+        {"mode 2, the first contone print mode respelled", mode2,
+         Respelled(fixture, ilvexModel, kContoneTag, "<PrintMode type='Contone'>"), 0,
+         usual(mode2, fixture), nullptr},
+        {"a comment that holds the end of the list", ilvex,
+         Respelled(fixture, ilvexModel, kHalftoneTag,
+                   "<!-- </PrintModes> -->\n\t\t\t\t" + kHalftoneTag, 2),
+         0, usual(ilvex, fixture), nullptr},
+        {"an end tag with a space", ilvex,
+         Respelled(fixture, ilvexModel, "</PrintModes>", "</PrintModes >"), 0,
+         Respelled(usual(ilvex, fixture), ilvexModel, "</PrintModes>", "</PrintModes >"), nullptr},
+        {"a start tag with a space", ondara,
+         Respelled(fixture, ondaraModel, "<PrintModes>", "<PrintModes >"), 0,
+         Respelled(usual(ondara, fixture), ondaraModel, "<PrintModes>", "<PrintModes >"), nullptr},
+        {"a start tag with a space, merge", merge,
+         Respelled(fixture, ondaraModel, "<PrintModes>", "<PrintModes >"), 0,
+         Respelled(usual(merge, fixture), ondaraModel, "<PrintModes>", "<PrintModes >"), nullptr},
+        {"a name tag with a space", ilvex, Respelled(fixture, ilvexModel, "<Name>", "<Name >"), 0,
+         Respelled(usual(ilvex, fixture), ilvexModel, "<Name>", "<Name >"), nullptr},
+        {"the end of the raster formats with a space", poster,
+         Respelled(fixture, posterModel, "</RasterFormats>", "</RasterFormats >"), 0,
+         Respelled(usual(poster, fixture), posterModel, "</RasterFormats>", "</RasterFormats >"),
+         nullptr},
+        {"the end of the flavour switchers with a space", poster,
+         Respelled(shipped, posterModel, "</FlavourSwitchers>", "</FlavourSwitchers >"), 0,
+         Respelled(usual(poster, shipped), posterModel, "</FlavourSwitchers>",
+                   "</FlavourSwitchers >"),
+         nullptr},
+        {"a '>' in a value ahead of the medium's key", merge,
+         Respelled(fixture, ondaraModel, "mediaTypeId=\"Gloss Film\"",
+                   "mediaTypeId=\"Gloss > Film\""),
+         0, usual(merge, fixture), nullptr},
+        {"the key's attribute written inside another value", merge,
+         Respelled(fixture, ondaraModel, "mediaTypeId=\"Matte Paper\"",
+                   "mediaTypeId='Matte mediaTypeUniqueId=\"OK1\"'"),
+         0,
+         Respelled(usual(merge, fixture), ondaraModel, "mediaTypeId=\"Matte Paper\"",
+                   "mediaTypeId='Matte mediaTypeUniqueId=\"OK1\"'"),
+         nullptr},
+        {"an attribute whose name ends in the key's name", merge,
+         Respelled(fixture, ondaraModel, "mediaTypeId=\"Matte Paper\"",
+                   "xmediaTypeUniqueId=\"OK1\" mediaTypeId=\"Matte Paper\""),
+         0,
+         Respelled(usual(merge, fixture), ondaraModel, "mediaTypeId=\"Matte Paper\"",
+                   "xmediaTypeUniqueId=\"OK1\" mediaTypeId=\"Matte Paper\""),
+         nullptr},
+        {"a print mode from an entity of the document type", ilvex, withEntityMode, -36, "",
+         "cannot be edited as text"},
+        {"a contone print mode after the halftone ones", ilvex, contoneLast, -9, "",
+         "do not stand together"},
+        {"mode 0, a contone print mode after the halftone ones", mode0, contoneLast, -9, "",
+         "do not stand together"},
+        {"another printer's end tag with a space, no halftone print mode", ilvex,
+         Respelled(noHalftone, ilvexModel, "</Printer>", "</Printer >"), -9, "", "has no"},
+        {"a self-closing printer", ilvex,
+         Respelled(fixture, ilvexModel, "<Printer>", "<Printer/>\n\t\t<Printer>"), -36, "",
+         "do not read as a configuration"},
+        {"no end of the list", ilvex, Respelled(fixture, ilvexModel, "\t\t\t</PrintModes>\n", ""),
+         -36, "", "cannot be edited as text"},
+        {"no end of the list before the raster formats", poster,
+         Respelled(fixture, posterModel, "\t\t\t</PrintModes>\n", ""), -36, "",
+         "cannot be edited as text"},
+        {"no end of the flavour switchers", poster,
+         Respelled(shipped, posterModel, "</FlavourSwitchers>", ""), -36, "",
+         "cannot be edited as text"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Rewrite(c.request, c.config);
+        EXPECT_EQ(run.result, c.result) << c.what;
+        if (c.result == 0) {
+            EXPECT_TRUE(run.text == c.expected) << c.what;
+            EXPECT_EQ(Around(run.text, c.request.modelName), Around(c.config, c.request.modelName))
+                << c.what;
+        } else {
+            EXPECT_TRUE(run.text.empty()) << c.what;
+            EXPECT_TRUE(run.LoggedError(c.line)) << c.what;
+        }
+    }
+}
+
 TEST(ConfigurationRewrite, FindsTheSectionByTheWholeName)
 {
     TPrinterSection section;
@@ -450,8 +629,9 @@ TEST(ConfigurationRewrite, FindsTheSectionByTheWholeName)
     EXPECT_FALSE(FindPrinterSection(Fixture(), "KT Galvor", section));
     EXPECT_FALSE(FindPrinterSection("<Printer><Name>X</Name>", "X", section));
     // Leading white space of the name's text aside, as the reader reads it.
-    ASSERT_TRUE(FindPrinterSection(
-        "<Configuration><Printer><Model><Name>\n  X</Name></Model></Printer>", "X", section));
+    ASSERT_TRUE(FindPrinterSection("<Configuration><PrinterSpecific><Printer><Model><Name>\n  "
+                                   "X</Name></Model></Printer></PrinterSpecific></Configuration>",
+                                   "X", section));
     EXPECT_TRUE(IsIlvexPlatformGroupModel("KT V340 Lite"));
     EXPECT_FALSE(IsIlvexPlatformGroupModel("KT M161 Poster"));
 }

@@ -520,6 +520,51 @@ TEST_F(ReconfigureTest, TheShippedConfigurationKeepsItsSwitchesAndItsOtherPrinte
     }
 }
 
+// The rewrite finds the print modes as the configuration reader reads them,
+// however the file writes its XML, or leaves both files alone.
+TEST_F(ReconfigureTest, AFileWrittenOtherwiseIsRewrittenAsItReadsOrLeftAlone)
+{
+    const std::string& f = Fixture();
+    const char* model = "KT Ilvex V480";
+    const std::string media = MediaFile("media_ilvex.xml");
+    const std::string section = "<Name>KT Ilvex V480</Name>";
+    auto respelled = [&](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from, text.find(section)), from.size(), to);
+    };
+    const std::string tag = "<PrintMode xsi:type = 'vantorix:TPrintModeHalftone' type= 'Halftone'>";
+    const std::string written =
+        respelled(respelled(f, plainrewrite::kHalftoneTag, tag), "</PrintModes>", "</PrintModes >");
+    const std::string expected =
+        respelled(plainrewrite::Splice(f, model, ReaderText(f, model, PLAIN_FILE, media),
+                                       plainrewrite::SpliceAnchors(model)),
+                  "</PrintModes>", "</PrintModes >");
+    UseEncoded(written);
+    const std::string image = Dat();
+    ASSERT_EQ(Call(PLAIN_FILE, model, media), 0);
+    EXPECT_TRUE(Decode(Dat()) == expected);
+    EXPECT_TRUE(Backup() == image);
+
+    // A contone print mode after the halftone ones would be replaced with them.
+    const std::size_t first = f.find(plainrewrite::kContoneTag, f.find(section)) - 4;
+    const std::size_t length = f.find("</PrintMode>\n", first) + 13 - first;
+    std::string moved = f;
+    moved.erase(first, length);
+    moved.insert(moved.find("\t\t\t</PrintModes>", first), f.substr(first, length));
+    fs::remove(BackupPath());
+    UseEncoded(moved);
+    ASSERT_EQ(VANTRIX_QueryPrinterInfoXML(model, nullptr, nullptr, nullptr), -2);
+    const std::string before = Dat();
+    m_capture.Clear();
+    EXPECT_EQ(Call(PLAIN_FILE, model, media), -9);
+    EXPECT_TRUE(Logged(kError, kRewrite,
+                       "The print modes of printer model KT Ilvex V480 to replace do not stand "
+                       "together in the configuration file, or other elements stand among them, "
+                       "so they cannot be replaced"));
+    EXPECT_TRUE(Dat() == before);
+    EXPECT_FALSE(fs::exists(BackupPath()));
+    EXPECT_TRUE(Initialised());
+}
+
 TEST_F(ReconfigureTest, AVantorixXmlInTheFolderIsStillWhatLoads)
 {
     UseEncoded();
@@ -572,22 +617,46 @@ TEST_F(ReconfigureTest, AfterTwoRewritesTheRestoreBringsBackTheFirstsResult)
     EXPECT_EQ(VANTRIX_ReplaceConfigurationFile(), -9);
 }
 
-TEST_F(ReconfigureTest, ABackupThatCannotBeWrittenIsLoggedAndTheRewriteGoesOn)
+// Without a backup the old configuration would exist nowhere once the new one
+// is written, and an older backup would be what the restore brings back. A
+// folder in the backup's place stops a rename over it even for the superuser.
+TEST_F(ReconfigureTest, ABackupThatCannotBeWrittenStopsTheRewrite)
 {
     UseEncoded();
+    const std::string image = Dat();
+    ASSERT_EQ(VANTRIX_QueryPrinterInfoXML("KT Ondara 460", nullptr, nullptr, nullptr), -2);
     fs::create_directory(BackupPath());
     testsupport::WriteFile(m_folder.File("vantorix_backup.dat/inside"), "kept");
-    ASSERT_EQ(Call(PLAIN_FILE, "KT Ondara 460", MediaFile("media_ondara.xml")), 0);
-    EXPECT_TRUE(Logged(kError, kRewrite, "Creation of backup config file is failed"));
-    const std::string rewritten = Dat();
-    EXPECT_NE(Decode(rewritten).find("\"OK5\""), std::string::npos);
+    const std::string media = MediaFile("media_ondara.xml");
+    const std::string one = Media("one.xml", OneOndaraMedium());
+    const struct
+    {
+        const char* what;
+        TForm form;
+        const char* model;
+        std::string media;
+        uint32_t mode;
+    } cases[] = {
+        {"splice", PLAIN_FILE, "KT Ondara 460", media, 0},
+        {"merge", PLAIN_BUFFER, "KT Ondara 460", one, 0},
+        {"splice by mode", MODE_FILE, "KT Ilvex V480", MediaFile("media_ilvex.xml"), 2},
+    };
+    for (const auto& c : cases) {
+        m_capture.Clear();
+        EXPECT_EQ(Call(c.form, c.model, c.media, c.mode), -3) << c.what;
+        EXPECT_TRUE(Logged(kError, kRewrite, "Creation of backup config file is failed")) << c.what;
+        EXPECT_FALSE(Logged(kInfo, kRewrite, "Closing Dat File ")) << c.what;
+        EXPECT_TRUE(Dat() == image) << c.what;
+        EXPECT_TRUE(Initialised()) << c.what;
+    }
+    EXPECT_EQ(testsupport::ReadFile(m_folder.File("vantorix_backup.dat/inside")), "kept");
+    // No temporary file is left behind.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"one.xml", "vantorix.dat", "vantorix.lcf",
+                                                 "vantorix_backup.dat", "vantrix.log"}));
 
     // A folder by the backup's name is no backup.
     EXPECT_EQ(VANTRIX_ReplaceConfigurationFile(), -9);
-    EXPECT_EQ(Dat(), rewritten);
-    EXPECT_EQ(testsupport::ReadFile(m_folder.File("vantorix_backup.dat/inside")), "kept");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"vantorix.dat", "vantorix.lcf",
-                                                 "vantorix_backup.dat", "vantrix.log"}));
+    EXPECT_TRUE(Dat() == image);
 }
 
 TEST_F(ReconfigureTest, AFullDiskLeavesTheOldFileWhole)
@@ -596,17 +665,39 @@ TEST_F(ReconfigureTest, AFullDiskLeavesTheOldFileWhole)
     const std::string image = Dat();
     ASSERT_EQ(VANTRIX_QueryPrinterInfoXML("KT Ondara 460", nullptr, nullptr, nullptr), -2);
     const std::string media = MediaFile("media_ondara.xml");
-    // The files may grow to 512 bytes, far less than either image.
-    const int status = testsupport::RunWithFileSizeLimit(512, [&] {
+    // The files may grow to 512 bytes, far less than either image: the backup
+    // fails, and nothing is written.
+    int status = testsupport::RunWithFileSizeLimit(512, [&] {
         const VANTRIX_RESULTCODE result = Call(PLAIN_FILE, "KT Ondara 460", media);
-        const bool logged = Logged(kError, kRewrite, "Creation of encrypt dat file is failed") &&
-                            Logged(kError, kRewrite, "Creation of backup config file is failed");
+        const bool logged = Logged(kError, kRewrite, "Creation of backup config file is failed") &&
+                            !Logged(kError, kRewrite, "Creation of encrypt dat file is failed");
         return result == -3 && logged && Initialised() ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Dat(), image);
     EXPECT_EQ(Decode(Dat()), Fixture());
     EXPECT_EQ(Names(), (std::vector<std::string>{"vantorix.dat", "vantorix.lcf", "vantrix.log"}));
+
+    // Room for the backup, not for the new file, which is larger.
+    const std::string one = Media("one.xml", OneOndaraMedium());
+    ASSERT_EQ(Call(PLAIN_FILE, "KT Ondara 460", one), 0);
+    const std::string larger = Dat();
+    ASSERT_GT(larger.size(), image.size());
+    testsupport::WriteFile(DatPath(), image);
+    fs::remove(BackupPath());
+    ASSERT_EQ(VANTRIX_QueryPrinterInfoXML("KT Ondara 460", nullptr, nullptr, nullptr), -2);
+    status = testsupport::RunWithFileSizeLimit(image.size(), [&] {
+        const VANTRIX_RESULTCODE result = Call(PLAIN_FILE, "KT Ondara 460", one);
+        const bool logged =
+            Logged(kInfo, kRewrite, "Creation of backup config file is Successful") &&
+            Logged(kError, kRewrite, "Creation of encrypt dat file is failed");
+        return result == -3 && logged && Initialised() ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(Dat() == image);
+    EXPECT_TRUE(Backup() == image);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"one.xml", "vantorix.dat", "vantorix.lcf",
+                                                 "vantorix_backup.dat", "vantrix.log"}));
 }
 
 TEST_F(ReconfigureTest, AReadOnlyFolderLeavesTheOldFileWhole)
@@ -622,7 +713,7 @@ TEST_F(ReconfigureTest, AReadOnlyFolderLeavesTheOldFileWhole)
         Call(PLAIN_FILE, "KT Ondara 460", MediaFile("media_ondara.xml"));
     ::chmod(m_folder.Path().c_str(), 0755);
     EXPECT_EQ(result, -3);
-    EXPECT_TRUE(Logged(kError, kRewrite, "\n DECODING CONFIG DAT FILE ERROR"));
+    EXPECT_TRUE(Logged(kError, kRewrite, "Creation of backup config file is failed"));
     EXPECT_EQ(Decode(Dat()), Fixture());
     EXPECT_EQ(Dat(), image);
     EXPECT_EQ(Names(), (std::vector<std::string>{"vantorix.dat", "vantorix.lcf", "vantrix.log"}));
