@@ -11,6 +11,7 @@
 #include "config/ConfigLog.h"
 #include "config/OndaraPlatform.h"
 #include "config/RasterFormatXml.h"
+#include "model/Capabilities.h"
 #include "platform/platform.h"
 #include "xml/XmlDocument.h"
 
@@ -19,66 +20,6 @@ namespace {
 const char kReadFunction[] = "CConfigInfoXML::ReadFromData";
 
 constexpr unsigned kWordBufferSize = CConfigInfoXML::kWordBufferSize;
-
-// Mandatory rows of the capability table are read in this order.
-struct TCapabilityRow
-{
-    const char* element;
-    int word; // 0 basicCaps, 1 basicCaps2
-    uint32_t mask;
-    bool mandatory;
-};
-
-const TCapabilityRow kCapabilities[] = {
-    {"HasCutter", 0, 0x1, true},
-    {"MediaTypeInPrintModeRequired", 0, 0x2, true},
-    {"MediaTypeInPrintModeOptional", 0, 0x4, true},
-    {"MediaTypeInPrintModeUnsupported", 0, 0x8, true},
-    {"HasDryTime", 0, 0x10, true},
-    {"HasInkVolume", 0, 0x20, true},
-    {"HasRGBColorModeGrayscaleComposite", 0, 0x40, true},
-    {"HasRGBColorModeGrayscaleBlackAndGrayInkOnly", 0, 0x80, true},
-    {"HasRGBColorModeBlackAndWhite", 0, 0x100, true},
-    {"HasRGBColorManagementDeviceRGB", 0, 0x200, true},
-    {"HasRGBColorManagementSRGB", 0, 0x400, true},
-    {"HasRGBColorManagementAdobeRGB", 0, 0x800, true},
-    {"HasAccountingInfo", 0, 0x40000, true},
-    {"HasJobSourceInfo", 0, 0x400000, true},
-    {"HasExtraPasses", 0, 0x2000000, true},
-    {"HasGlossEnhancer", 0, 0x4000000, true},
-    {"HasEconoMode", 0, 0x40000000, true},
-    {"HasCustomMediaTypes", 0, 0x8000000, true},
-    {"HasMediaTypeSendCommandSelection", 0, 0x20000000, true},
-    {"HasExtendedPM", 1, 0x1, true},
-    {"HasBpp", 1, 0x40, true},
-    {"HasInkLevel", 1, 0x80, true},
-    {"HasVerticalResolution", 1, 0x100, true},
-    {"HasMediaManagementInfo", 1, 0x10, true},
-    {"HasMediaFlexibilityCapacity", 1, 0x200, true},
-    {"HasGenericMediaSupport", 1, 0x20, true},
-    {"HasMediaMisMatchActionSupport", 1, 0x4000, true},
-    {"HasMediaDestinationSupport", 1, 0x400000, true},
-    {"HasFolderSupport", 1, 0x4000000, true},
-    {"HasDualSidePrintingSupport", 1, 0x10000, true},
-    {"HasMediaManagementBowCompensation", 1, 0x20000, true},
-    {"HasMediaManagementInterSwathDelayOffset", 1, 0x80000, true},
-    {"HasCropMarks", 1, 0x400, true},
-    {"HasCollateScopeSupport", 1, 0x800000, true},
-    {"HasPrintingOrderSupport", 1, 0x1000000, true},
-    {"HasColorLevelSupport", 1, 0x40000000, false},
-    {"HasPrivacyPrintingSupport", 1, 0x20000000, false},
-    {"HasSpeed", 1, 0x800, true},
-    {"HasWhiteInkSupport", 1, 0x1000, true},
-    {"HasInkSetSupport", 1, 0x2000, true},
-    {"HasContoneMediaFlexibility", 1, 0x8000, true},
-    {"HasInkdensity", 1, 0x8000000, false},
-    {"HasEfficiencyMode", 1, 0x10000000, false},
-    {"HasFPPrintPreviewSupport", 1, 0x40000, true},
-};
-
-constexpr uint32_t kMediaTypeModeMask = 0x2 | 0x4 | 0x8;
-constexpr uint32_t kHasInkdensity = 0x8000000;
-constexpr uint32_t kHasEfficiencyMode = 0x10000000;
 
 // Switches of the raster languages: which of the four language ids reads each,
 // as bits 0 to 3, in reading order.
@@ -484,11 +425,12 @@ bool CConfigReader::ReadCapabilities(CXmlElement* capabilities, CPrinterModel& m
 {
     model.basicCaps = 0;
     model.basicCaps2 = 0;
-    for (const TCapabilityRow& row : kCapabilities) {
-        CXmlElement* element = capabilities->FindChild(row.element);
+    for (std::size_t place = 0; place < kConfiguredCapabilityCount; ++place) {
+        const TCapability& row = ConfiguredCapability(place);
+        CXmlElement* element = capabilities->FindChild(row.configurationName);
         bool value = false;
         if (element == nullptr || !element->GetAttributeBool("value", &value)) {
-            if (row.mandatory) {
+            if (row.rule == CAPABILITY_MANDATORY) {
                 return false;
             }
             continue;
@@ -498,8 +440,11 @@ bool CConfigReader::ReadCapabilities(CXmlElement* capabilities, CPrinterModel& m
         }
     }
     // Exactly one media-type mode.
-    const uint32_t modes = model.basicCaps & kMediaTypeModeMask;
-    return modes == 0x2 || modes == 0x4 || modes == 0x8;
+    const uint32_t modes =
+        model.basicCaps & (kCapMediaTypeInPrintModeRequired | kCapMediaTypeInPrintModeOptional |
+                           kCapMediaTypeInPrintModeUnsupported);
+    return modes == kCapMediaTypeInPrintModeRequired || modes == kCapMediaTypeInPrintModeOptional ||
+           modes == kCapMediaTypeInPrintModeUnsupported;
 }
 
 bool CConfigReader::ReadMediaSources(CXmlElement* sources, CPrinterModel& model)
@@ -715,11 +660,11 @@ bool CConfigReader::ReadContone(CXmlElement* definition, CXmlElement* commands,
         !ReadWord(definition, "econoMode", econoMode)) {
         return false;
     }
-    if ((model.basicCaps2 & kHasInkdensity) != 0 &&
+    if ((model.basicCaps2 & kCap2InkDensity) != 0 &&
         !ReadString(definition, "InkDensity", mode.InkDensity)) {
         return false;
     }
-    const bool readEfficiency = (model.basicCaps2 & kHasEfficiencyMode) != 0;
+    const bool readEfficiency = (model.basicCaps2 & kCap2EfficiencyMode) != 0;
     if (readEfficiency && !ReadWord(definition, "EfficiencyMode", efficiency)) {
         return false;
     }

@@ -246,7 +246,7 @@ std::string MediaIdText(const TPageSource& source)
     }
     // With generic media the search has written the job's media ids into the
     // selected print mode.
-    if (source.HasCap2(kCap2HasGenericMediaSupport)) {
+    if (source.HasCap2(kCap2GenericMediaSupport)) {
         if (!source.printMode.mediaTypeId.empty()) {
             mediaId = source.printMode.mediaTypeId;
         } else if (!source.printMode.mediaTypeUniqueId.empty()) {

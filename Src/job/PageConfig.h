@@ -6,6 +6,7 @@
 #pragma once
 
 #include "job/JobSettings.h"
+#include "model/Capabilities.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
 #include "pdls/Galvor/Galvorlang.h"
@@ -21,32 +22,6 @@
 class CRasterJob;
 
 namespace pageconfig {
-
-// Capability bits of basicCaps that gate page-record fields.
-constexpr uint32_t kCapHasCutter = 0x1;
-constexpr uint32_t kCapHasDryTime = 0x10;
-constexpr uint32_t kCapHasInkVolume = 0x20;
-constexpr uint32_t kCapHasAccountingInfo = 0x40000;
-constexpr uint32_t kCapComments = 0x200000;
-constexpr uint32_t kCapHasJobSourceInfo = 0x400000;
-constexpr uint32_t kCapCopies = 0x800000;
-constexpr uint32_t kCapCMYKSwColorTransformation = 0x1000000;
-// ... and of basicCaps2.
-constexpr uint32_t kCap2HasMediaManagementInfo = 0x10;
-constexpr uint32_t kCap2HasGenericMediaSupport = 0x20;
-constexpr uint32_t kCap2HasCropMarks = 0x400;
-constexpr uint32_t kCap2HasMediaMisMatchActionSupport = 0x4000;
-constexpr uint32_t kCap2HasDualSidePrintingSupport = 0x10000;
-constexpr uint32_t kCap2UserDefinedMaxDetail = 0x100000;
-constexpr uint32_t kCap2UserDefinedEconomode = 0x200000;
-constexpr uint32_t kCap2HasMediaDestinationSupport = 0x400000;
-constexpr uint32_t kCap2HasCollateScopeSupport = 0x800000;
-constexpr uint32_t kCap2HasPrintingOrderSupport = 0x1000000;
-constexpr uint32_t kCap2HasFolderSupport = 0x4000000;
-constexpr uint32_t kCap2HasInkdensity = 0x8000000;
-constexpr uint32_t kCap2HasEfficiencyMode = 0x10000000;
-constexpr uint32_t kCap2HasPrivacyPrintingSupport = 0x20000000;
-constexpr uint32_t kCap2HasColorLevelSupport = 0x40000000;
 
 // Margin types and layout methods of the job settings.
 constexpr int32_t kMarginTypeNoMargins = 0;

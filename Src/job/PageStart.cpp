@@ -7,6 +7,7 @@
 #include "job/ModelNameRules.h"
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
+#include "model/Capabilities.h"
 #include "model/NumberText.h"
 #include "model/PrintMode.h"
 #include "pdls/IRasterLang.h"
@@ -26,10 +27,6 @@ using jobticket::ChildText;
 const char* const kFunction = "CRasterJob::PageStart";
 const char* const kSizeMessage =
     "Invalid parameters. Bad Page Info XML contents or page width/height is 0";
-
-// Capability bits of basicCaps that the page start reads.
-constexpr uint32_t kCapUnknownPageHeight = 0x80000;
-constexpr uint32_t kCapDifferentPageDimensions = 0x10000000;
 
 constexpr int32_t kMarginTypeSmall = 1;
 constexpr int32_t kMarginTypeUserDefined = 4;

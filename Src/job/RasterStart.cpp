@@ -6,6 +6,7 @@
 #include "job/JobLog.h"
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
+#include "model/Capabilities.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
 #include "pdls/IRasterLang.h"
@@ -28,7 +29,6 @@ const char* const kSizeMessage =
 const char* const kFormatNotSupported = "Raster format not supported";
 const char* const kBadPalette = "Invalid parameters. Bad Palette XML contents";
 
-constexpr uint32_t kCapUnknownPageHeight = 0x80000;
 constexpr unsigned kAttributeRoom = 1024;
 // A palette holds at most 256 entries: indexes of 8 bits.
 constexpr unsigned kMaxIndexedBits = 8;
