@@ -12,6 +12,7 @@
 #include "config/OndaraPlatform.h"
 #include "config/RasterFormatXml.h"
 #include "model/Capabilities.h"
+#include "model/EnumWords.h"
 #include "platform/platform.h"
 #include "xml/XmlDocument.h"
 
@@ -80,43 +81,21 @@ const TSwitchRow kSwitches[] = {
 
 const char kPlaneMajorSwitch[] = "Halftone1BitPixelIsComponentPlaneMajor";
 
-struct TWord
-{
-    const char* text;
-    int value;
-};
-
 const TWord kMediaSourceTypes[] = {{"AutoSelect", 0}, {"Sheet", 1}, {"Roll", 2}};
 const TWord kPrintModeTypes[] = {{"Standard", 0}, {"Halftone", 2}, {"Contone", 1}};
-const TWord kOnOff[] = {{"Off", 0}, {"On", 1}, {"", 2}};
-const TWord kStandardGloss[] = {{"Off", 0}, {"EconoMode", 1}, {"FullPage", 2}, {"", 4}};
-const TWord kHalftoneGloss[] = {{"Off", 0}, {"On", 3}, {"", 4}};
-const TWord kDirections[] = {{"Unidir", 0}, {"unidir", 0}, {"UNIDIR", 0}, {"Bidir", 2},
-                             {"bidir", 2},  {"BIDIR", 2},  {"", 1}};
-const TWord kContoneColors[] = {
-    {"COLOR", 0}, {"GRAYSCALE", 1}, {"TRUEBLACK", 2}, {"BLACKANDWHITE", 3}, {"", -1}};
-const TWord kPrintQualities[] = {{"DRAFT", 0},      {"FAST", 0},      {"NORMAL", 1}, {"HIGH", 2},
-                                 {"AUTOSELECT", 3}, {"MARVELOUS", 4}, {"", -1}};
-const TWord kEfficiencyModes[] = {{"OFF", 0}, {"Off", 0}, {"off", 0}, {"ON", 1},
-                                  {"On", 1},  {"on", 1},  {"", 2}};
-const TWord kInkLevels[] = {{"High", 1}, {"high", 1}, {"HIGH", 1}, {"1", 1},
-                            {"Low", 0},  {"low", 0},  {"LOW", 0},  {"0", 0}};
+const TWord kContoneColors[] = {{"COLOR", COLOR},
+                                {"GRAYSCALE", GRAYSCALE},
+                                {"TRUEBLACK", TRUEBLACK},
+                                {"BLACKANDWHITE", BLACKANDWHITE}};
+const TWord kPrintQualities[] = {
+    {"DRAFT", PRINTQUALITY_DRAFT},           {"FAST", PRINTQUALITY_DRAFT},
+    {"NORMAL", PRINTQUALITY_NORMAL},         {"HIGH", PRINTQUALITY_HIGH},
+    {"AUTOSELECT", PRINTQUALITY_AUTOSELECT}, {"MARVELOUS", PRINTQUALITY_MARVELOUS}};
 const TWord kRasterLangIds[] = {
     {"PCL3GUI_TESSAR", 0}, {"PCL3GUI_BRISEL", 1}, {"RTL_TESSAR", 2}, {"RASTER_GALVOR", 3}};
 const TWord kCompressionMethods[] = {
     {"Unencoded", 0},  {"RLE", 1},  {"TIFF", 2}, {"GALVOR", 3}, {"Delta", 4},
     {"Adaptative", 5}, {"Bert", 6}, {"KTA", 7},  {"Taos", 8},   {"KTA2", 9}};
-
-template <size_t N> bool LookUpWord(const TWord (&table)[N], const char* text, int* value)
-{
-    for (const TWord& word : table) {
-        if (std::strcmp(word.text, text) == 0) {
-            *value = word.value;
-            return true;
-        }
-    }
-    return false;
-}
 
 // A word attribute: present, and cut to the word buffer.
 struct TWordValue
@@ -277,13 +256,15 @@ bool ReadLanguageCommands(CXmlElement* commands, TPrintModeKind& mode, bool effi
     return ReadString(commands, "pjlExtendedPMCommandValue", mode.pjlExtendedPMCommandValue);
 }
 
-// Checks one word against its table; a bad word logs its message. The value is
-// stored only when the word is listed.
+// Checks one word of a print-mode definition: an empty word stands for
+// notGiven, any other must be listed in its table. A bad word logs its message
+// and leaves the field as it is.
 template <size_t N, typename TField>
-bool CheckWord(const TWord (&table)[N], const TWordValue& word, TField* field, const char* message)
+bool CheckWord(const TWord (&table)[N], TField notGiven, const TWordValue& word, TField* field,
+               const char* message)
 {
-    int value = 0;
-    if (!LookUpWord(table, word.text, &value)) {
+    int32_t value = notGiven;
+    if (word.text[0] != '\0' && !LookUpWord(word.text, table, &value)) {
         CONFIG_LOG_ERROR(kReadFunction, "%s", message);
         return false;
     }
@@ -488,7 +469,7 @@ bool CConfigReader::ReadMediaSource(CXmlElement* source, TMediaSource& record)
         return false;
     }
     int typeValue = 0;
-    if (!LookUpWord(kMediaSourceTypes, type.text, &typeValue)) {
+    if (!LookUpWord(type.text, kMediaSourceTypes, &typeValue)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad media source type");
         return false;
     }
@@ -549,7 +530,7 @@ bool CConfigReader::ReadPrintMode(CXmlElement* printMode, CPrinterModel& model)
         return false;
     }
     int kind = 0;
-    if (!LookUpWord(kPrintModeTypes, type.text, &kind)) {
+    if (!LookUpWord(type.text, kPrintModeTypes, &kind)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad print mode type");
         return false;
     }
@@ -596,12 +577,13 @@ bool CConfigReader::ReadStandard(CXmlElement* definition, CXmlElement* commands,
         return false;
     }
     // Every bad word is reported before the entry fails.
-    bool ok = CheckWord(kOnOff, extraPasses, &mode.extraPasses,
+    bool ok = CheckWord(kOnOffWords, ONOFF_UNSET, extraPasses, &mode.extraPasses,
                         "Bad extra passes in standard print mode");
-    ok = CheckWord(kStandardGloss, glossEnhancer, &mode.glossEnhancer,
+    ok = CheckWord(kStandardGlossWords, GLOSS_UNSET, glossEnhancer, &mode.glossEnhancer,
                    "Bad gloss enhancer in standard print mode") &&
          ok;
-    ok = CheckWord(kOnOff, econoMode, &mode.econoMode, "Bad econo mode in standard print mode") &&
+    ok = CheckWord(kOnOffWords, ONOFF_UNSET, econoMode, &mode.econoMode,
+                   "Bad econo mode in standard print mode") &&
          ok;
     return ok && ReadLanguageCommands(commands, mode, false, nullptr, nullptr);
 }
@@ -627,19 +609,20 @@ bool CConfigReader::ReadHalftone(CXmlElement* definition, CXmlElement* commands,
         return false;
     }
     int level = -1;
-    if (!LookUpWord(kInkLevels, inkLevel.c_str(), &level)) {
+    if (!LookUpWord(inkLevel.c_str(), kInkLevelWords, &level)) {
         level = -1;
     }
     mode.InkLevel = static_cast<decltype(mode.InkLevel)>(level);
-    bool ok =
-        CheckWord(kDirections, direction, &mode.direction, "Bad direction in halftone print mode");
-    ok = CheckWord(kOnOff, extraPasses, &mode.extraPasses,
+    bool ok = CheckWord(kDirectionWords, DIRECTION_UNSET, direction, &mode.direction,
+                        "Bad direction in halftone print mode");
+    ok = CheckWord(kOnOffWords, ONOFF_UNSET, extraPasses, &mode.extraPasses,
                    "Bad extra passes in halftone print mode") &&
          ok;
-    ok = CheckWord(kHalftoneGloss, glossEnhancer, &mode.glossEnhancer,
+    ok = CheckWord(kHalftoneGlossWords, GLOSS_UNSET, glossEnhancer, &mode.glossEnhancer,
                    "Bad gloss enhancer in halftone print mode") &&
          ok;
-    ok = CheckWord(kOnOff, econoMode, &mode.econoMode, "Bad econo mode in halftone print mode") &&
+    ok = CheckWord(kOnOffWords, ONOFF_UNSET, econoMode, &mode.econoMode,
+                   "Bad econo mode in halftone print mode") &&
          ok;
     return ok && ReadLanguageCommands(commands, mode, false, nullptr, nullptr);
 }
@@ -670,20 +653,23 @@ bool CConfigReader::ReadContone(CXmlElement* definition, CXmlElement* commands,
     }
     bool ok = true;
     if (readEfficiency) {
-        ok = CheckWord(kEfficiencyModes, efficiency, &mode.EfficiencyMode,
+        ok = CheckWord(kEfficiencyWords, ONOFF_UNSET, efficiency, &mode.EfficiencyMode,
                        "Bad Efficiency Mode in Contone print mode");
     } else {
         mode.EfficiencyMode = static_cast<decltype(mode.EfficiencyMode)>(2);
     }
-    ok =
-        CheckWord(kDirections, direction, &mode.direction, "Bad direction in Contone print mode") &&
-        ok;
-    ok = CheckWord(kContoneColors, color, &mode.color, "Bad color in Contone print mode") && ok;
-    ok = CheckWord(kPrintQualities, printQuality, &mode.printQuality,
+    ok = CheckWord(kDirectionWords, DIRECTION_UNSET, direction, &mode.direction,
+                   "Bad direction in Contone print mode") &&
+         ok;
+    ok = CheckWord(kContoneColors, COLOR_NONE, color, &mode.color,
+                   "Bad color in Contone print mode") &&
+         ok;
+    ok = CheckWord(kPrintQualities, PRINTQUALITY_NONE, printQuality, &mode.printQuality,
                    "Bad Print Quality in Contone print mode") &&
          ok;
-    ok =
-        CheckWord(kOnOff, econoMode, &mode.econoMode, "Bad econo mode in Contone print mode") && ok;
+    ok = CheckWord(kOnOffWords, ONOFF_UNSET, econoMode, &mode.econoMode,
+                   "Bad econo mode in Contone print mode") &&
+         ok;
     return ok && ReadLanguageCommands(commands, mode, CarriesEfficiencyCommands(model.Name),
                                       &mode.pjlEfficiencyModeCommandValue,
                                       &mode.pjlInkDensityCommandValue);
@@ -721,7 +707,7 @@ bool CConfigReader::ReadRasterLang(CXmlElement* rasterLang, const TWordValue& de
         return false;
     }
     int id = 0;
-    if (!LookUpWord(kRasterLangIds, idWord.text, &id)) {
+    if (!LookUpWord(idWord.text, kRasterLangIds, &id)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad raster language");
         return false;
     }
@@ -794,7 +780,7 @@ bool CConfigReader::ReadRasterFormat(CXmlElement* rasterFormat, TRasterLang& lan
         return false;
     }
     int methodValue = 0;
-    if (!LookUpWord(kCompressionMethods, method.text, &methodValue)) {
+    if (!LookUpWord(method.text, kCompressionMethods, &methodValue)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad compression method");
         CONFIG_LOG_ERROR(kReadFunction, "Bad raster format");
         return false;

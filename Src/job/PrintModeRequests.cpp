@@ -5,6 +5,7 @@
 #include "job/JobSettings.h"
 #include "job/ModelNameRules.h"
 #include "job/RasterJob.h"
+#include "model/EnumWords.h"
 #include "model/NumberText.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
@@ -65,41 +66,8 @@ template <std::size_t N> bool InMediaTable(const TBuiltinMedia (&table)[N], cons
     return false;
 }
 
-// One accepted spelling of an enumerated job-ticket word.
-struct TWord
-{
-    const char* text;
-    int32_t value;
-};
-
-// The value of the word that text spells exactly; false for NULL (an empty
-// element text) and for every text not listed.
-template <std::size_t N> bool FindWord(const TWord (&words)[N], const char* text, int32_t& value)
-{
-    if (text == nullptr) {
-        return false;
-    }
-    for (const TWord& word : words) {
-        if (std::strcmp(text, word.text) == 0) {
-            value = word.value;
-            return true;
-        }
-    }
-    return false;
-}
-
-const TWord kOnOffWords[] = {{"Off", ONOFF_OFF}, {"On", ONOFF_ON}};
-const TWord kDirectionWords[] = {
-    {"Unidir", DIRECTION_UNIDIR}, {"unidir", DIRECTION_UNIDIR}, {"UNIDIR", DIRECTION_UNIDIR},
-    {"Bidir", DIRECTION_BIDIR},   {"bidir", DIRECTION_BIDIR},   {"BIDIR", DIRECTION_BIDIR},
-};
-const TWord kHalftoneGlossWords[] = {{"Off", GLOSS_OFF}, {"On", GLOSS_ON}};
-const TWord kStandardGlossWords[] = {
-    {"Off", GLOSS_OFF}, {"EconoMode", GLOSS_ECONOMODE}, {"FullPage", GLOSS_FULLPAGE}};
-const TWord kInkLevelWords[] = {
-    {"High", INKLEVEL_HIGH}, {"HIGH", INKLEVEL_HIGH}, {"high", INKLEVEL_HIGH}, {"1", INKLEVEL_HIGH},
-    {"Low", INKLEVEL_LOW},   {"LOW", INKLEVEL_LOW},   {"low", INKLEVEL_LOW},   {"0", INKLEVEL_LOW},
-};
+// The job ticket reads more spellings of the contone colour and print quality
+// than the configuration does.
 const TWord kColorWords[] = {
     {"COLOR", COLOR},
     {"Color", COLOR},
@@ -137,11 +105,6 @@ const TWord kPrintQualityWords[] = {
     {"Marvelous", PRINTQUALITY_MARVELOUS},
     {"marvelous", PRINTQUALITY_MARVELOUS},
 };
-const TWord kEfficiencyWords[] = {
-    {"OFF", ONOFF_OFF}, {"Off", ONOFF_OFF}, {"off", ONOFF_OFF},
-    {"ON", ONOFF_ON},   {"On", ONOFF_ON},   {"on", ONOFF_ON},
-};
-
 // A decimal number of a job ticket, stored unsigned.
 uint32_t ReadNumber(const char* text)
 {
@@ -166,7 +129,7 @@ bool ReadWord(const CXmlElement* element, const TWord (&words)[N], TEnum& target
         return false;
     }
     int32_t value = 0;
-    if (FindWord(words, element->GetText(), value)) {
+    if (LookUpWord(element->GetText(), words, &value)) {
         target = static_cast<TEnum>(value);
     } else {
         JOB_LOG_ERROR(function, "%s", message);
@@ -231,7 +194,7 @@ void ReadRequestMedia(const CXmlElement* printMode, TMode& request, JobStartData
     if (media->GetAttribute("sendCommand", sendCommand, sizeof sendCommand)) {
         data.sendCommandGiven = true;
         int32_t value = 0;
-        if (FindWord(kOnOffWords, sendCommand, value)) {
+        if (LookUpWord(sendCommand, kOnOffWords, &value)) {
             settings.mediaTypeSendCommand = value;
         } else {
             JOB_LOG_ERROR(function, "%s", sendCommandMessage);
@@ -302,7 +265,7 @@ int JobStartData::ParseHalftoneJobInfoXml(CXmlElement*& pPrintModeElement,
         if (media->GetAttribute("sendCommand", sendCommand, sizeof sendCommand)) {
             data.sendCommandGiven = true;
             int32_t value = 0;
-            if (FindWord(kOnOffWords, sendCommand, value)) {
+            if (LookUpWord(sendCommand, kOnOffWords, &value)) {
                 settings.mediaTypeSendCommand = value;
             } else {
                 JOB_LOG_ERROR(fn, "Bad media type send command value in halftone print mode");
@@ -366,7 +329,7 @@ int JobStartData::ParseHalftoneJobInfoXml(CXmlElement*& pPrintModeElement,
     if (const CXmlElement* inkLevel = pm->FindChild("InkLevel")) {
         data.inkLevelGiven = true;
         int32_t value = 0;
-        if (FindWord(kInkLevelWords, inkLevel->GetText(), value)) {
+        if (LookUpWord(inkLevel->GetText(), kInkLevelWords, &value)) {
             request.InkLevel = static_cast<TInkLevel>(value);
         } else {
             request.InkLevel = INKLEVEL_NONE;
