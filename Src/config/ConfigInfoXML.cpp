@@ -223,29 +223,30 @@ void SplitRasterFormatIds(const std::string& text, std::list<int32_t>& ids)
     }
 }
 
-template <typename TPrintModeKind>
-bool ReadLanguageCommands(CXmlElement* commands, TPrintModeKind& mode, bool efficiencyCommands,
+// The LanguageCommands attributes of a print mode.
+bool ReadLanguageCommands(CXmlElement* commands, TLanguageCommands& values, bool efficiencyCommands,
                           std::string* efficiencyValue, std::string* inkDensityValue)
 {
-    if (!ReadString(commands, "pjlMediaTypeCommandValue", mode.pjlMediaTypeCommandValue) ||
+    if (!ReadString(commands, "pjlMediaTypeCommandValue", values.pjlMediaTypeCommandValue) ||
         !ReadString(commands, "pjlMediaTypeIndexCommandValue",
-                    mode.pjlMediaTypeIndexCommandValue) ||
-        !ReadInt32(commands, "pclMediaTypeCommandValue", &mode.pclMediaTypeCommandValue) ||
+                    values.pjlMediaTypeIndexCommandValue) ||
+        !ReadInt32(commands, "pclMediaTypeCommandValue", &values.pclMediaTypeCommandValue) ||
         !ReadInt32(commands, "pclMediaTypeIndexCommandValue",
-                   &mode.pclMediaTypeIndexCommandValue) ||
-        !ReadInt32(commands, "ktglQualityCommandValue", &mode.ktglQualityCommandValue) ||
-        !ReadInt32(commands, "pclQualityCommandValue", &mode.pclQualityCommandValue) ||
-        !ReadString(commands, "pjlMaxDetailCommandValue", mode.pjlMaxDetailCommandValue) ||
-        !ReadString(commands, "pjlRETCommandValue", mode.pjlRETCommandValue) ||
-        !ReadString(commands, "pjlExtraPassesCommandValue", mode.pjlExtraPassesCommandValue) ||
-        !ReadString(commands, "pjlGlossEnhancerCommandValue", mode.pjlGlossEnhancerCommandValue) ||
-        !ReadString(commands, "pjlEconoModeCommandValue", mode.pjlEconoModeCommandValue) ||
+                   &values.pclMediaTypeIndexCommandValue) ||
+        !ReadInt32(commands, "ktglQualityCommandValue", &values.ktglQualityCommandValue) ||
+        !ReadInt32(commands, "pclQualityCommandValue", &values.pclQualityCommandValue) ||
+        !ReadString(commands, "pjlMaxDetailCommandValue", values.pjlMaxDetailCommandValue) ||
+        !ReadString(commands, "pjlRETCommandValue", values.pjlRETCommandValue) ||
+        !ReadString(commands, "pjlExtraPassesCommandValue", values.pjlExtraPassesCommandValue) ||
+        !ReadString(commands, "pjlGlossEnhancerCommandValue",
+                    values.pjlGlossEnhancerCommandValue) ||
+        !ReadString(commands, "pjlEconoModeCommandValue", values.pjlEconoModeCommandValue) ||
         !ReadString(commands, "pjlUnidirectionalCommandValue",
-                    mode.pjlUnidirectionalCommandValue) ||
+                    values.pjlUnidirectionalCommandValue) ||
         !ReadString(commands, "pclUnidirectionalCommandValue",
-                    mode.pclUnidirectionalCommandValue) ||
+                    values.pclUnidirectionalCommandValue) ||
         !ReadString(commands, "ktglUnidirectionalCommandValue",
-                    mode.ktglUnidirectionalCommandValue)) {
+                    values.ktglUnidirectionalCommandValue)) {
         return false;
     }
     if (efficiencyCommands &&
@@ -253,7 +254,7 @@ bool ReadLanguageCommands(CXmlElement* commands, TPrintModeKind& mode, bool effi
          !ReadString(commands, "pjlInkDensityCommandValue", *inkDensityValue))) {
         return false;
     }
-    return ReadString(commands, "pjlExtendedPMCommandValue", mode.pjlExtendedPMCommandValue);
+    return ReadString(commands, "pjlExtendedPMCommandValue", values.pjlExtendedPMCommandValue);
 }
 
 // Checks one word of a print-mode definition: an empty word stands for

@@ -33,26 +33,11 @@ constexpr int32_t kLayoutMethodCrop = 4;
 
 // The LanguageCommands values of the selected print mode, whatever its kind,
 // and its resolutions. Values a kind does not have stay empty or -1234.
-struct TPrintModeValues
+struct TPrintModeValues : TLanguageCommands
 {
     TPrintModeType kind = PRINTMODE_UNSET;
     std::string mediaTypeId;
     std::string mediaTypeUniqueId;
-    std::string pjlMediaTypeCommandValue;
-    std::string pjlMediaTypeIndexCommandValue;
-    int32_t pclMediaTypeCommandValue = printModeCommandNotSent;
-    int32_t pclMediaTypeIndexCommandValue = printModeCommandNotSent;
-    int32_t ktglQualityCommandValue = printModeCommandNotSent;
-    int32_t pclQualityCommandValue = printModeCommandNotSent;
-    std::string pjlMaxDetailCommandValue;
-    std::string pjlRETCommandValue;
-    std::string pjlExtraPassesCommandValue;
-    std::string pjlGlossEnhancerCommandValue;
-    std::string pjlEconoModeCommandValue;
-    std::string pjlUnidirectionalCommandValue;
-    std::string ktglUnidirectionalCommandValue;
-    std::string pclUnidirectionalCommandValue;
-    std::string pjlExtendedPMCommandValue;
     std::string pjlEfficiencyModeCommandValue; // Contone only
     std::string pjlInkDensityCommandValue;     // Contone only
     uint32_t printerResolution = 0;
