@@ -24,29 +24,6 @@ const char kStartRasterGraphics[] = "\x1B*r1A";
 const char kOpenTransfer[] = "\x1B*b";
 const char kCloseBlock[] = "0Y\x1B*rC";
 
-// The printer's number of the method a compressor reports for a row.
-uint32_t MethodNumber(uint32_t method, bool whiteIsFF)
-{
-    switch (method) {
-    case COMPRESSION_RLE:
-        return 1;
-    case COMPRESSION_TIFF:
-        return 2;
-    case COMPRESSION_DELTA:
-        return 3;
-    case COMPRESSION_ADAPTATIVE:
-        return 5;
-    case COMPRESSION_BERT:
-    case COMPRESSION_KTA:
-        return whiteIsFF ? 10 : 11;
-    case COMPRESSION_TAOS:
-    case COMPRESSION_KTA2:
-        return 12;
-    default:
-        return 0;
-    }
-}
-
 // The value a table argument selects, or false for -1 and every value outside it.
 template <size_t N> bool Select(const int32_t (&table)[N], int32_t t, int32_t* value)
 {
