@@ -11,6 +11,8 @@
 #include "config/ConfigLog.h"
 #include "config/OndaraPlatform.h"
 #include "config/RasterFormatXml.h"
+#include "model/Capabilities.h"
+#include "model/EnumWords.h"
 #include "platform/platform.h"
 #include "xml/XmlDocument.h"
 
@@ -19,66 +21,6 @@ namespace {
 const char kReadFunction[] = "CConfigInfoXML::ReadFromData";
 
 constexpr unsigned kWordBufferSize = CConfigInfoXML::kWordBufferSize;
-
-// Mandatory rows of the capability table are read in this order.
-struct TCapabilityRow
-{
-    const char* element;
-    int word; // 0 basicCaps, 1 basicCaps2
-    uint32_t mask;
-    bool mandatory;
-};
-
-const TCapabilityRow kCapabilities[] = {
-    {"HasCutter", 0, 0x1, true},
-    {"MediaTypeInPrintModeRequired", 0, 0x2, true},
-    {"MediaTypeInPrintModeOptional", 0, 0x4, true},
-    {"MediaTypeInPrintModeUnsupported", 0, 0x8, true},
-    {"HasDryTime", 0, 0x10, true},
-    {"HasInkVolume", 0, 0x20, true},
-    {"HasRGBColorModeGrayscaleComposite", 0, 0x40, true},
-    {"HasRGBColorModeGrayscaleBlackAndGrayInkOnly", 0, 0x80, true},
-    {"HasRGBColorModeBlackAndWhite", 0, 0x100, true},
-    {"HasRGBColorManagementDeviceRGB", 0, 0x200, true},
-    {"HasRGBColorManagementSRGB", 0, 0x400, true},
-    {"HasRGBColorManagementAdobeRGB", 0, 0x800, true},
-    {"HasAccountingInfo", 0, 0x40000, true},
-    {"HasJobSourceInfo", 0, 0x400000, true},
-    {"HasExtraPasses", 0, 0x2000000, true},
-    {"HasGlossEnhancer", 0, 0x4000000, true},
-    {"HasEconoMode", 0, 0x40000000, true},
-    {"HasCustomMediaTypes", 0, 0x8000000, true},
-    {"HasMediaTypeSendCommandSelection", 0, 0x20000000, true},
-    {"HasExtendedPM", 1, 0x1, true},
-    {"HasBpp", 1, 0x40, true},
-    {"HasInkLevel", 1, 0x80, true},
-    {"HasVerticalResolution", 1, 0x100, true},
-    {"HasMediaManagementInfo", 1, 0x10, true},
-    {"HasMediaFlexibilityCapacity", 1, 0x200, true},
-    {"HasGenericMediaSupport", 1, 0x20, true},
-    {"HasMediaMisMatchActionSupport", 1, 0x4000, true},
-    {"HasMediaDestinationSupport", 1, 0x400000, true},
-    {"HasFolderSupport", 1, 0x4000000, true},
-    {"HasDualSidePrintingSupport", 1, 0x10000, true},
-    {"HasMediaManagementBowCompensation", 1, 0x20000, true},
-    {"HasMediaManagementInterSwathDelayOffset", 1, 0x80000, true},
-    {"HasCropMarks", 1, 0x400, true},
-    {"HasCollateScopeSupport", 1, 0x800000, true},
-    {"HasPrintingOrderSupport", 1, 0x1000000, true},
-    {"HasColorLevelSupport", 1, 0x40000000, false},
-    {"HasPrivacyPrintingSupport", 1, 0x20000000, false},
-    {"HasSpeed", 1, 0x800, true},
-    {"HasWhiteInkSupport", 1, 0x1000, true},
-    {"HasInkSetSupport", 1, 0x2000, true},
-    {"HasContoneMediaFlexibility", 1, 0x8000, true},
-    {"HasInkdensity", 1, 0x8000000, false},
-    {"HasEfficiencyMode", 1, 0x10000000, false},
-    {"HasFPPrintPreviewSupport", 1, 0x40000, true},
-};
-
-constexpr uint32_t kMediaTypeModeMask = 0x2 | 0x4 | 0x8;
-constexpr uint32_t kHasInkdensity = 0x8000000;
-constexpr uint32_t kHasEfficiencyMode = 0x10000000;
 
 // Switches of the raster languages: which of the four language ids reads each,
 // as bits 0 to 3, in reading order.
@@ -139,43 +81,21 @@ const TSwitchRow kSwitches[] = {
 
 const char kPlaneMajorSwitch[] = "Halftone1BitPixelIsComponentPlaneMajor";
 
-struct TWord
-{
-    const char* text;
-    int value;
-};
-
 const TWord kMediaSourceTypes[] = {{"AutoSelect", 0}, {"Sheet", 1}, {"Roll", 2}};
 const TWord kPrintModeTypes[] = {{"Standard", 0}, {"Halftone", 2}, {"Contone", 1}};
-const TWord kOnOff[] = {{"Off", 0}, {"On", 1}, {"", 2}};
-const TWord kStandardGloss[] = {{"Off", 0}, {"EconoMode", 1}, {"FullPage", 2}, {"", 4}};
-const TWord kHalftoneGloss[] = {{"Off", 0}, {"On", 3}, {"", 4}};
-const TWord kDirections[] = {{"Unidir", 0}, {"unidir", 0}, {"UNIDIR", 0}, {"Bidir", 2},
-                             {"bidir", 2},  {"BIDIR", 2},  {"", 1}};
-const TWord kContoneColors[] = {
-    {"COLOR", 0}, {"GRAYSCALE", 1}, {"TRUEBLACK", 2}, {"BLACKANDWHITE", 3}, {"", -1}};
-const TWord kPrintQualities[] = {{"DRAFT", 0},      {"FAST", 0},      {"NORMAL", 1}, {"HIGH", 2},
-                                 {"AUTOSELECT", 3}, {"MARVELOUS", 4}, {"", -1}};
-const TWord kEfficiencyModes[] = {{"OFF", 0}, {"Off", 0}, {"off", 0}, {"ON", 1},
-                                  {"On", 1},  {"on", 1},  {"", 2}};
-const TWord kInkLevels[] = {{"High", 1}, {"high", 1}, {"HIGH", 1}, {"1", 1},
-                            {"Low", 0},  {"low", 0},  {"LOW", 0},  {"0", 0}};
+const TWord kContoneColors[] = {{"COLOR", COLOR},
+                                {"GRAYSCALE", GRAYSCALE},
+                                {"TRUEBLACK", TRUEBLACK},
+                                {"BLACKANDWHITE", BLACKANDWHITE}};
+const TWord kPrintQualities[] = {
+    {"DRAFT", PRINTQUALITY_DRAFT},           {"FAST", PRINTQUALITY_DRAFT},
+    {"NORMAL", PRINTQUALITY_NORMAL},         {"HIGH", PRINTQUALITY_HIGH},
+    {"AUTOSELECT", PRINTQUALITY_AUTOSELECT}, {"MARVELOUS", PRINTQUALITY_MARVELOUS}};
 const TWord kRasterLangIds[] = {
     {"PCL3GUI_TESSAR", 0}, {"PCL3GUI_BRISEL", 1}, {"RTL_TESSAR", 2}, {"RASTER_GALVOR", 3}};
 const TWord kCompressionMethods[] = {
     {"Unencoded", 0},  {"RLE", 1},  {"TIFF", 2}, {"GALVOR", 3}, {"Delta", 4},
     {"Adaptative", 5}, {"Bert", 6}, {"KTA", 7},  {"Taos", 8},   {"KTA2", 9}};
-
-template <size_t N> bool LookUpWord(const TWord (&table)[N], const char* text, int* value)
-{
-    for (const TWord& word : table) {
-        if (std::strcmp(word.text, text) == 0) {
-            *value = word.value;
-            return true;
-        }
-    }
-    return false;
-}
 
 // A word attribute: present, and cut to the word buffer.
 struct TWordValue
@@ -303,29 +223,30 @@ void SplitRasterFormatIds(const std::string& text, std::list<int32_t>& ids)
     }
 }
 
-template <typename TPrintModeKind>
-bool ReadLanguageCommands(CXmlElement* commands, TPrintModeKind& mode, bool efficiencyCommands,
+// The LanguageCommands attributes of a print mode.
+bool ReadLanguageCommands(CXmlElement* commands, TLanguageCommands& values, bool efficiencyCommands,
                           std::string* efficiencyValue, std::string* inkDensityValue)
 {
-    if (!ReadString(commands, "pjlMediaTypeCommandValue", mode.pjlMediaTypeCommandValue) ||
+    if (!ReadString(commands, "pjlMediaTypeCommandValue", values.pjlMediaTypeCommandValue) ||
         !ReadString(commands, "pjlMediaTypeIndexCommandValue",
-                    mode.pjlMediaTypeIndexCommandValue) ||
-        !ReadInt32(commands, "pclMediaTypeCommandValue", &mode.pclMediaTypeCommandValue) ||
+                    values.pjlMediaTypeIndexCommandValue) ||
+        !ReadInt32(commands, "pclMediaTypeCommandValue", &values.pclMediaTypeCommandValue) ||
         !ReadInt32(commands, "pclMediaTypeIndexCommandValue",
-                   &mode.pclMediaTypeIndexCommandValue) ||
-        !ReadInt32(commands, "ktglQualityCommandValue", &mode.ktglQualityCommandValue) ||
-        !ReadInt32(commands, "pclQualityCommandValue", &mode.pclQualityCommandValue) ||
-        !ReadString(commands, "pjlMaxDetailCommandValue", mode.pjlMaxDetailCommandValue) ||
-        !ReadString(commands, "pjlRETCommandValue", mode.pjlRETCommandValue) ||
-        !ReadString(commands, "pjlExtraPassesCommandValue", mode.pjlExtraPassesCommandValue) ||
-        !ReadString(commands, "pjlGlossEnhancerCommandValue", mode.pjlGlossEnhancerCommandValue) ||
-        !ReadString(commands, "pjlEconoModeCommandValue", mode.pjlEconoModeCommandValue) ||
+                   &values.pclMediaTypeIndexCommandValue) ||
+        !ReadInt32(commands, "ktglQualityCommandValue", &values.ktglQualityCommandValue) ||
+        !ReadInt32(commands, "pclQualityCommandValue", &values.pclQualityCommandValue) ||
+        !ReadString(commands, "pjlMaxDetailCommandValue", values.pjlMaxDetailCommandValue) ||
+        !ReadString(commands, "pjlRETCommandValue", values.pjlRETCommandValue) ||
+        !ReadString(commands, "pjlExtraPassesCommandValue", values.pjlExtraPassesCommandValue) ||
+        !ReadString(commands, "pjlGlossEnhancerCommandValue",
+                    values.pjlGlossEnhancerCommandValue) ||
+        !ReadString(commands, "pjlEconoModeCommandValue", values.pjlEconoModeCommandValue) ||
         !ReadString(commands, "pjlUnidirectionalCommandValue",
-                    mode.pjlUnidirectionalCommandValue) ||
+                    values.pjlUnidirectionalCommandValue) ||
         !ReadString(commands, "pclUnidirectionalCommandValue",
-                    mode.pclUnidirectionalCommandValue) ||
+                    values.pclUnidirectionalCommandValue) ||
         !ReadString(commands, "ktglUnidirectionalCommandValue",
-                    mode.ktglUnidirectionalCommandValue)) {
+                    values.ktglUnidirectionalCommandValue)) {
         return false;
     }
     if (efficiencyCommands &&
@@ -333,16 +254,18 @@ bool ReadLanguageCommands(CXmlElement* commands, TPrintModeKind& mode, bool effi
          !ReadString(commands, "pjlInkDensityCommandValue", *inkDensityValue))) {
         return false;
     }
-    return ReadString(commands, "pjlExtendedPMCommandValue", mode.pjlExtendedPMCommandValue);
+    return ReadString(commands, "pjlExtendedPMCommandValue", values.pjlExtendedPMCommandValue);
 }
 
-// Checks one word against its table; a bad word logs its message. The value is
-// stored only when the word is listed.
+// Checks one word of a print-mode definition: an empty word stands for
+// notGiven, any other must be listed in its table. A bad word logs its message
+// and leaves the field as it is.
 template <size_t N, typename TField>
-bool CheckWord(const TWord (&table)[N], const TWordValue& word, TField* field, const char* message)
+bool CheckWord(const TWord (&table)[N], TField notGiven, const TWordValue& word, TField* field,
+               const char* message)
 {
-    int value = 0;
-    if (!LookUpWord(table, word.text, &value)) {
+    int32_t value = notGiven;
+    if (word.text[0] != '\0' && !LookUpWord(word.text, table, &value)) {
         CONFIG_LOG_ERROR(kReadFunction, "%s", message);
         return false;
     }
@@ -484,11 +407,12 @@ bool CConfigReader::ReadCapabilities(CXmlElement* capabilities, CPrinterModel& m
 {
     model.basicCaps = 0;
     model.basicCaps2 = 0;
-    for (const TCapabilityRow& row : kCapabilities) {
-        CXmlElement* element = capabilities->FindChild(row.element);
+    for (std::size_t place = 0; place < kConfiguredCapabilityCount; ++place) {
+        const TCapability& row = ConfiguredCapability(place);
+        CXmlElement* element = capabilities->FindChild(row.configurationName);
         bool value = false;
         if (element == nullptr || !element->GetAttributeBool("value", &value)) {
-            if (row.mandatory) {
+            if (row.rule == CAPABILITY_MANDATORY) {
                 return false;
             }
             continue;
@@ -498,8 +422,11 @@ bool CConfigReader::ReadCapabilities(CXmlElement* capabilities, CPrinterModel& m
         }
     }
     // Exactly one media-type mode.
-    const uint32_t modes = model.basicCaps & kMediaTypeModeMask;
-    return modes == 0x2 || modes == 0x4 || modes == 0x8;
+    const uint32_t modes =
+        model.basicCaps & (kCapMediaTypeInPrintModeRequired | kCapMediaTypeInPrintModeOptional |
+                           kCapMediaTypeInPrintModeUnsupported);
+    return modes == kCapMediaTypeInPrintModeRequired || modes == kCapMediaTypeInPrintModeOptional ||
+           modes == kCapMediaTypeInPrintModeUnsupported;
 }
 
 bool CConfigReader::ReadMediaSources(CXmlElement* sources, CPrinterModel& model)
@@ -543,7 +470,7 @@ bool CConfigReader::ReadMediaSource(CXmlElement* source, TMediaSource& record)
         return false;
     }
     int typeValue = 0;
-    if (!LookUpWord(kMediaSourceTypes, type.text, &typeValue)) {
+    if (!LookUpWord(type.text, kMediaSourceTypes, &typeValue)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad media source type");
         return false;
     }
@@ -604,7 +531,7 @@ bool CConfigReader::ReadPrintMode(CXmlElement* printMode, CPrinterModel& model)
         return false;
     }
     int kind = 0;
-    if (!LookUpWord(kPrintModeTypes, type.text, &kind)) {
+    if (!LookUpWord(type.text, kPrintModeTypes, &kind)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad print mode type");
         return false;
     }
@@ -651,12 +578,13 @@ bool CConfigReader::ReadStandard(CXmlElement* definition, CXmlElement* commands,
         return false;
     }
     // Every bad word is reported before the entry fails.
-    bool ok = CheckWord(kOnOff, extraPasses, &mode.extraPasses,
+    bool ok = CheckWord(kOnOffWords, ONOFF_UNSET, extraPasses, &mode.extraPasses,
                         "Bad extra passes in standard print mode");
-    ok = CheckWord(kStandardGloss, glossEnhancer, &mode.glossEnhancer,
+    ok = CheckWord(kStandardGlossWords, GLOSS_UNSET, glossEnhancer, &mode.glossEnhancer,
                    "Bad gloss enhancer in standard print mode") &&
          ok;
-    ok = CheckWord(kOnOff, econoMode, &mode.econoMode, "Bad econo mode in standard print mode") &&
+    ok = CheckWord(kOnOffWords, ONOFF_UNSET, econoMode, &mode.econoMode,
+                   "Bad econo mode in standard print mode") &&
          ok;
     return ok && ReadLanguageCommands(commands, mode, false, nullptr, nullptr);
 }
@@ -682,19 +610,20 @@ bool CConfigReader::ReadHalftone(CXmlElement* definition, CXmlElement* commands,
         return false;
     }
     int level = -1;
-    if (!LookUpWord(kInkLevels, inkLevel.c_str(), &level)) {
+    if (!LookUpWord(inkLevel.c_str(), kInkLevelWords, &level)) {
         level = -1;
     }
     mode.InkLevel = static_cast<decltype(mode.InkLevel)>(level);
-    bool ok =
-        CheckWord(kDirections, direction, &mode.direction, "Bad direction in halftone print mode");
-    ok = CheckWord(kOnOff, extraPasses, &mode.extraPasses,
+    bool ok = CheckWord(kDirectionWords, DIRECTION_UNSET, direction, &mode.direction,
+                        "Bad direction in halftone print mode");
+    ok = CheckWord(kOnOffWords, ONOFF_UNSET, extraPasses, &mode.extraPasses,
                    "Bad extra passes in halftone print mode") &&
          ok;
-    ok = CheckWord(kHalftoneGloss, glossEnhancer, &mode.glossEnhancer,
+    ok = CheckWord(kHalftoneGlossWords, GLOSS_UNSET, glossEnhancer, &mode.glossEnhancer,
                    "Bad gloss enhancer in halftone print mode") &&
          ok;
-    ok = CheckWord(kOnOff, econoMode, &mode.econoMode, "Bad econo mode in halftone print mode") &&
+    ok = CheckWord(kOnOffWords, ONOFF_UNSET, econoMode, &mode.econoMode,
+                   "Bad econo mode in halftone print mode") &&
          ok;
     return ok && ReadLanguageCommands(commands, mode, false, nullptr, nullptr);
 }
@@ -715,30 +644,33 @@ bool CConfigReader::ReadContone(CXmlElement* definition, CXmlElement* commands,
         !ReadWord(definition, "econoMode", econoMode)) {
         return false;
     }
-    if ((model.basicCaps2 & kHasInkdensity) != 0 &&
+    if ((model.basicCaps2 & kCap2InkDensity) != 0 &&
         !ReadString(definition, "InkDensity", mode.InkDensity)) {
         return false;
     }
-    const bool readEfficiency = (model.basicCaps2 & kHasEfficiencyMode) != 0;
+    const bool readEfficiency = (model.basicCaps2 & kCap2EfficiencyMode) != 0;
     if (readEfficiency && !ReadWord(definition, "EfficiencyMode", efficiency)) {
         return false;
     }
     bool ok = true;
     if (readEfficiency) {
-        ok = CheckWord(kEfficiencyModes, efficiency, &mode.EfficiencyMode,
+        ok = CheckWord(kEfficiencyWords, ONOFF_UNSET, efficiency, &mode.EfficiencyMode,
                        "Bad Efficiency Mode in Contone print mode");
     } else {
         mode.EfficiencyMode = static_cast<decltype(mode.EfficiencyMode)>(2);
     }
-    ok =
-        CheckWord(kDirections, direction, &mode.direction, "Bad direction in Contone print mode") &&
-        ok;
-    ok = CheckWord(kContoneColors, color, &mode.color, "Bad color in Contone print mode") && ok;
-    ok = CheckWord(kPrintQualities, printQuality, &mode.printQuality,
+    ok = CheckWord(kDirectionWords, DIRECTION_UNSET, direction, &mode.direction,
+                   "Bad direction in Contone print mode") &&
+         ok;
+    ok = CheckWord(kContoneColors, COLOR_NONE, color, &mode.color,
+                   "Bad color in Contone print mode") &&
+         ok;
+    ok = CheckWord(kPrintQualities, PRINTQUALITY_NONE, printQuality, &mode.printQuality,
                    "Bad Print Quality in Contone print mode") &&
          ok;
-    ok =
-        CheckWord(kOnOff, econoMode, &mode.econoMode, "Bad econo mode in Contone print mode") && ok;
+    ok = CheckWord(kOnOffWords, ONOFF_UNSET, econoMode, &mode.econoMode,
+                   "Bad econo mode in Contone print mode") &&
+         ok;
     return ok && ReadLanguageCommands(commands, mode, CarriesEfficiencyCommands(model.Name),
                                       &mode.pjlEfficiencyModeCommandValue,
                                       &mode.pjlInkDensityCommandValue);
@@ -776,7 +708,7 @@ bool CConfigReader::ReadRasterLang(CXmlElement* rasterLang, const TWordValue& de
         return false;
     }
     int id = 0;
-    if (!LookUpWord(kRasterLangIds, idWord.text, &id)) {
+    if (!LookUpWord(idWord.text, kRasterLangIds, &id)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad raster language");
         return false;
     }
@@ -849,7 +781,7 @@ bool CConfigReader::ReadRasterFormat(CXmlElement* rasterFormat, TRasterLang& lan
         return false;
     }
     int methodValue = 0;
-    if (!LookUpWord(kCompressionMethods, method.text, &methodValue)) {
+    if (!LookUpWord(method.text, kCompressionMethods, &methodValue)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad compression method");
         CONFIG_LOG_ERROR(kReadFunction, "Bad raster format");
         return false;

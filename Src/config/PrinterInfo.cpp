@@ -1,5 +1,6 @@
 #include "config/PrinterInfo.h"
 
+#include "model/Capabilities.h"
 #include "pdls/ktgl2/KTGL2TessarLang.h"
 #include "pdls/pcl3gui/PCL3GUIBriselLang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
@@ -7,27 +8,6 @@
 #include <cstring>
 
 namespace {
-
-// Capability bits that the raster language's switches add to the model's words.
-constexpr uint32_t kCapMarginTypeNoMargins = 0x1000;
-constexpr uint32_t kCapMarginTypeSmall = 0x2000;
-constexpr uint32_t kCapMarginTypeExtended = 0x4000;
-constexpr uint32_t kCapMarginLayoutMethodIncluded = 0x8000;
-constexpr uint32_t kCapMarginLayoutMethodAutofit = 0x10000;
-constexpr uint32_t kCapMarginLayoutMethodCrop = 0x20000;
-constexpr uint32_t kCapUnknownPageHeight = 0x80000;
-constexpr uint32_t kCapPrintAreaModeInkedArea = 0x100000;
-constexpr uint32_t kCapComments = 0x200000;
-constexpr uint32_t kCapCopies = 0x800000;
-constexpr uint32_t kCapCMYKSwColorTransformation = 0x1000000;
-constexpr uint32_t kCapDifferentPageDimensions = 0x10000000;
-constexpr uint32_t kCapUnInkLimitedNative = 0x80000000;
-constexpr uint32_t kCap2MarginTypeUserDefined = 0x2;
-constexpr uint32_t kCap2ContoneCMYKPathRegular = 0x4;
-constexpr uint32_t kCap2ContoneCMYKPathCMYKToRGBTransform = 0x8;
-constexpr uint32_t kCap2UserDefinedMaxDetail = 0x100000;
-constexpr uint32_t kCap2UserDefinedEconomode = 0x200000;
-constexpr uint32_t kCap2MarginLayoutMethodOverSize = 0x2000000;
 
 constexpr unsigned kFlagResetBeforeUEL = 0x1;
 constexpr unsigned kFlagNullSequence = 0x40;

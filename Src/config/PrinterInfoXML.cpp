@@ -1,84 +1,22 @@
 #include "config/PrinterInfo.h"
 
+#include "model/Capabilities.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// One row of the BasicCaps element: element name, capability word, mask.
-struct TCapabilityRow
-{
-    const char* name;
-    int word;
-    uint32_t mask;
-};
-
-// In document order.
-const TCapabilityRow kCapabilityRows[] = {
-    {"Cutter", 0, 0x1},
-    {"MediaTypeInPrintModeRequired", 0, 0x2},
-    {"MediaTypeInPrintModeOptional", 0, 0x4},
-    {"MediaTypeInPrintModeUnsupported", 0, 0x8},
-    {"DryTime", 0, 0x10},
-    {"InkVolume", 0, 0x20},
-    {"RGBColorModeGrayscaleComposite", 0, 0x40},
-    {"RGBColorModeGrayscaleBlackAndGrayInkOnly", 0, 0x80},
-    {"RGBColorModeBlackAndWhite", 0, 0x100},
-    {"RGBColorManagementDeviceRGB", 0, 0x200},
-    {"RGBColorManagementSRGB", 0, 0x400},
-    {"RGBColorManagementAdobeRGB", 0, 0x800},
-    {"MarginTypeNoMargins", 0, 0x1000},
-    {"MarginTypeSmall", 0, 0x2000},
-    {"MarginTypeExtended", 0, 0x4000},
-    {"MarginTypeUserDefined", 1, 0x2},
-    {"MarginLayoutMethodIncluded", 0, 0x8000},
-    {"MarginLayoutMethodOverSize", 1, 0x2000000},
-    {"MarginLayoutMethodAutofit", 0, 0x10000},
-    {"MarginLayoutMethodCrop", 0, 0x20000},
-    {"AccountingInfo", 0, 0x40000},
-    {"UnknownPageHeight", 0, 0x80000},
-    {"PrintAreaModeInkedArea", 0, 0x100000},
-    {"Comments", 0, 0x200000},
-    {"JobSourceInfo", 0, 0x400000},
-    {"Copies", 0, 0x800000},
-    {"CMYKSwColorTransformation", 0, 0x1000000},
-    {"ExtraPasses", 0, 0x2000000},
-    {"GlossEnhancer", 0, 0x4000000},
-    {"EconoMode", 0, 0x40000000},
-    {"CustomMediaTypes", 0, 0x8000000},
-    {"DifferentPageDimensions", 0, 0x10000000},
-    {"MediaTypeSendCommandSelection", 0, 0x20000000},
-    {"UnInkLimitedNative", 0, 0x80000000},
-    {"ExtendedPM", 1, 0x1},
-    {"MediaManagementInfo", 1, 0x10},
-    {"MediaFlexibilityCapacity", 1, 0x200},
-    {"MediaMismatchActionSupport", 1, 0x4000},
-    {"MediaDestinationSupport", 1, 0x400000},
-    {"FolderSupport", 1, 0x4000000},
-    {"ColorLevelSupport", 1, 0x40000000},
-    {"PrivacyPrintingSupport", 1, 0x20000000},
-    {"GenericMediaSupport", 1, 0x20},
-    {"ContoneCMYKPathRegular", 1, 0x4},
-    {"ContoneCMYKPathCMYKToRGBTransform", 1, 0x8},
-    {"CropMarks", 1, 0x400},
-    {"Speed", 1, 0x800},
-    {"WhiteInkSupport", 1, 0x1000},
-    {"InkSetSupport", 1, 0x2000},
-    {"ContoneMediaFlexibility", 1, 0x8000},
-    {"DualSidePrintingSupport", 1, 0x10000},
-    {"MediaManagementBowCompensationSupport", 1, 0x20000},
-    {"FrontPanelPrintPreviewSupport", 1, 0x40000},
-    {"MediaManagementInterSwathDelayOffsetSupport", 1, 0x80000},
-    {"UserDefinedMaxDetail", 1, 0x100000},
-    {"UserDefinedEconomode", 1, 0x200000},
-    {"InkDensity", 1, 0x8000000},
-    {"EfficiencyMode", 1, 0x10000000},
-    {"CollateScopeSupport", 1, 0x800000},
-    {"PrintingOrderSupport", 1, 0x1000000},
-};
-static_assert(sizeof(kCapabilityRows) / sizeof(kCapabilityRows[0]) == 60, "sixty capability rows");
-
-constexpr uint32_t kCap2HasVerticalResolution = 0x100;
+// The BasicCaps element writes sixty bits.
+static_assert(
+    [] {
+        int written = 0;
+        for (const TCapability& bit : kCapabilities) {
+            written += bit.documentName != nullptr ? 1 : 0;
+        }
+        return written;
+    }() == 60,
+    "sixty capability rows");
 
 bool BeginsPredefinedReference(const char* p, size_t rest)
 {
@@ -373,7 +311,7 @@ void WriteHalftone(CDocumentWriter& w, const CPrintModeHalftone& mode,
         w.Text("inkSet", mode.inkSet);
     }
     w.Number(shortName ? "HorizResolution" : "PrinterResolution", mode.printerResolution);
-    if (mode.VertResolution > 1 && (caps2 & kCap2HasVerticalResolution) != 0) {
+    if (mode.VertResolution > 1 && (caps2 & kCap2VerticalResolution) != 0) {
         w.Number("VertResolution", mode.VertResolution);
     }
     if (!mode.speed.empty()) {
@@ -522,11 +460,14 @@ void BuildPrinterInfoXML(const CPrinterModel& model, unsigned rasterLangId, std:
 
     w.Start("Capabilities");
     w.Start("BasicCaps");
-    for (const TCapabilityRow& row : kCapabilityRows) {
+    for (const TCapability& row : kCapabilities) {
+        if (row.documentName == nullptr) {
+            continue;
+        }
         const uint32_t word =
             row.word == 0 ? info.capabilities.basicCaps : info.capabilities.basicCaps2;
         w.Raw("<");
-        w.Raw(row.name);
+        w.Raw(row.documentName);
         w.Raw((word & row.mask) != 0 ? " value=\"true\"/>" : " value=\"false\"/>");
     }
     w.End("BasicCaps");

@@ -5,6 +5,7 @@
 #include "job/JobSettings.h"
 #include "job/JobTicketText.h"
 #include "job/RasterJob.h"
+#include "model/EnumWords.h"
 #include "model/NumberText.h"
 #include "xml/XmlElement.h"
 
@@ -25,7 +26,7 @@ void Refuse(JobStartData& data, const char* message)
 // A word setting: absent or empty is ignored; otherwise given is set and the
 // word must be one of words.
 template <size_t N>
-void ReadWordSetting(const CXmlElement* pRoot, const char* name, const jobticket::TWord (&words)[N],
+void ReadWordSetting(const CXmlElement* pRoot, const char* name, const TWord (&words)[N],
                      int32_t& target, bool* given, JobStartData& data, const char* message)
 {
     const char* text = ChildText(pRoot, name);
@@ -35,7 +36,7 @@ void ReadWordSetting(const CXmlElement* pRoot, const char* name, const jobticket
     if (given != nullptr) {
         *given = true;
     }
-    if (!jobticket::LookUpWord(text, words, &target)) {
+    if (!LookUpWord(text, words, &target)) {
         Refuse(data, message);
     }
 }
@@ -105,11 +106,11 @@ void ReadFolderSettings(const CXmlElement* pRoot, TJobSettings& settings, JobSta
         return;
     }
 
-    static const jobticket::TWord kMethodTypes[] = {{"Standard", 0}, {"User", 1}};
+    static const TWord kMethodTypes[] = {{"Standard", 0}, {"User", 1}};
     const char* methodType = ChildText(pFolderInfo, "FoldingMethodType");
     if (methodType != nullptr) {
         data.foldingMethodTypeGiven = true;
-        if (!jobticket::LookUpWord(methodType, kMethodTypes, &settings.foldingMethodType)) {
+        if (!LookUpWord(methodType, kMethodTypes, &settings.foldingMethodType)) {
             Refuse(data, "Bad Folding Method Type value");
         }
     }
@@ -118,11 +119,10 @@ void ReadFolderSettings(const CXmlElement* pRoot, TJobSettings& settings, JobSta
         ReadFoldingMethodEnum(pFolderInfo, settings, data);
     } else if (jobticket::TextIs(methodType, "User")) {
         ReadFoldingMethodEnum(pFolderInfo, settings, data);
-        static const jobticket::TWord kOnOff[] = {{"On", 1}, {"Off", 0}};
         const char* crossfolding = ChildText(pFolderInfo, "Crossfolding");
         if (crossfolding == nullptr) {
             Refuse(data, "Crossfold Tag is not provided");
-        } else if (!jobticket::LookUpWord(crossfolding, kOnOff, &settings.crossfolding)) {
+        } else if (!LookUpWord(crossfolding, kOnOffWords, &settings.crossfolding)) {
             Refuse(data, "Crossfold value is not provided");
         }
         if (!ReadFoldingLength(pFolderInfo, "FanfoldingLength",
@@ -215,43 +215,41 @@ int JobStartData::ParseExtraInfoFromXml(CXmlElement*& pRootElement, JobStartData
     const CXmlElement* pRoot = pRootElement;
     TJobSettings& settings = data.pRasterJob->m_jobSettings;
 
-    static const jobticket::TWord kOnOff[] = {{"On", 1}, {"Off", 0}};
-    ReadWordSetting(pRoot, "CropMarks", kOnOff, settings.cropMarks, &data.cropMarksGiven, data,
+    ReadWordSetting(pRoot, "CropMarks", kOnOffWords, settings.cropMarks, &data.cropMarksGiven, data,
                     "Bad crop marks value");
-    ReadWordSetting(pRoot, "Cutter", kOnOff, settings.cutter, &data.cutterGiven, data,
+    ReadWordSetting(pRoot, "Cutter", kOnOffWords, settings.cutter, &data.cutterGiven, data,
                     "Bad cutter value");
-    static const jobticket::TWord kCollateScopes[] = {{"None", 0}, {"Document", 1}, {"Project", 2}};
+    static const TWord kCollateScopes[] = {{"None", 0}, {"Document", 1}, {"Project", 2}};
     ReadWordSetting(pRoot, "CollateScope", kCollateScopes, settings.collateScope,
                     &data.collateScopeGiven, data, "Bad Collate Scope value");
-    static const jobticket::TWord kPrintingOrders[] = {{"Direct", 0}, {"Reverse", 1}};
+    static const TWord kPrintingOrders[] = {{"Direct", 0}, {"Reverse", 1}};
     ReadWordSetting(pRoot, "PrintingOrder", kPrintingOrders, settings.printingOrder,
                     &data.printingOrderGiven, data, "Bad Printing Order value");
 
     // The user's quality overrides: present sets the flag, and an empty text is
     // a bad value.
-    static const jobticket::TWord kUserOnOff[] = {{"ON", 1},  {"On", 1},  {"on", 1},  {"oN", 1},
-                                                  {"OFF", 0}, {"Off", 0}, {"off", 0}, {"oFF", 0}};
+    static const TWord kUserOnOff[] = {{"ON", 1},  {"On", 1},  {"on", 1},  {"oN", 1},
+                                       {"OFF", 0}, {"Off", 0}, {"off", 0}, {"oFF", 0}};
     if (const CXmlElement* pMaxDetail = pRoot->FindChild("MaxDetail")) {
         data.userMaxDetailGiven = true;
-        if (!jobticket::LookUpWord(pMaxDetail->GetText(), kUserOnOff, &settings.userMaxDetail)) {
+        if (!LookUpWord(pMaxDetail->GetText(), kUserOnOff, &settings.userMaxDetail)) {
             Refuse(data, "Bad MaxDetail value");
         }
     }
     if (const CXmlElement* pEconoMode = pRoot->FindChild("EconoMode")) {
         data.userEconoModeGiven = true;
-        if (!jobticket::LookUpWord(pEconoMode->GetText(), kUserOnOff, &settings.userEconoMode)) {
+        if (!LookUpWord(pEconoMode->GetText(), kUserOnOff, &settings.userEconoMode)) {
             Refuse(data, "Bad Economdoe value");
         }
     }
 
-    static const jobticket::TWord kDualSides[] = {{"Side A", 0}, {"Side B", 1}, {"Off", 2}};
+    static const TWord kDualSides[] = {{"Side A", 0}, {"Side B", 1}, {"Off", 2}};
     ReadWordSetting(pRoot, "DualSidePrinting", kDualSides, settings.dualSidePrinting,
                     &data.dualSidePrintingGiven, data, "Bad DualSidePrinting value");
-    static const jobticket::TWord kMisMatchActions[] = {
-        {"Print", 0}, {"Hold", 1}, {"LoadMedia", 2}};
+    static const TWord kMisMatchActions[] = {{"Print", 0}, {"Hold", 1}, {"LoadMedia", 2}};
     ReadWordSetting(pRoot, "MediaMisMatchAction", kMisMatchActions, settings.mediaMisMatchAction,
                     &data.mediaMisMatchActionGiven, data, "Bad MediaMisMatchAction value");
-    static const jobticket::TWord kDestinations[] = {{"Bin", 0}, {"Folder", 1}, {"Stacker", 2}};
+    static const TWord kDestinations[] = {{"Bin", 0}, {"Folder", 1}, {"Stacker", 2}};
     ReadWordSetting(pRoot, "MediaDestination", kDestinations, settings.mediaDestination,
                     &data.mediaDestinationGiven, data, "Bad MediaDestination value");
     ReadFolderSettings(pRoot, settings, data);
@@ -267,17 +265,17 @@ int JobStartData::ParseExtraInfoFromXml(CXmlElement*& pRootElement, JobStartData
                        "Bad ink volume value");
     ReadSearchText(pRoot, "RGBColorMode", data.pRGBColorModeText);
     ReadSearchText(pRoot, "RGBColorManagement", data.pRGBColorManagementText);
-    ReadWordSetting(pRoot, "CMYKSwColorTransformation", kOnOff, settings.cmykSwColorTransformation,
-                    &data.cmykSwColorTransformationGiven, data,
+    ReadWordSetting(pRoot, "CMYKSwColorTransformation", kOnOffWords,
+                    settings.cmykSwColorTransformation, &data.cmykSwColorTransformationGiven, data,
                     "Bad CMYK software color transformation value");
     ReadSearchText(pRoot, "PrintAreaMode", data.pPrintAreaModeText);
-    static const jobticket::TWord kJobSources[] = {{"RIP", 0}, {"Driver", 1}, {"Scanner", 2}};
+    static const TWord kJobSources[] = {{"RIP", 0}, {"Driver", 1}, {"Scanner", 2}};
     ReadWordSetting(pRoot, "JobSource", kJobSources, settings.jobSource, &data.jobSourceGiven, data,
                     "Bad job source value");
     ReadPercentSetting(pRoot, "CompressionControl", settings.compressionControl, nullptr, data,
                        "Bad compression control value");
 
-    static const jobticket::TWord kPrivacyLevels[] = {
+    static const TWord kPrivacyLevels[] = {
         {"Public", 0}, {"Delete", 1}, {"Personal", 2}, {"Pin", 3}};
     ReadWordSetting(pRoot, "PrivacyLevel", kPrivacyLevels, settings.privacyLevel,
                     &data.privacyLevelGiven, data, "Bad PrivacyLevel value");

@@ -17,9 +17,9 @@ const char kFunction[] = "JobStartData::ParseMediaManagementInfoFromXml";
 // The longest media name or key that the printer takes.
 constexpr size_t kMaxMediaTextLength = 126;
 
-const jobticket::TWord kTrueFalseWords[] = {{"true", 1},  {"True", 1}, {"TRUE", 1},  {"on", 1},
-                                            {"On", 1},    {"ON", 1},   {"false", 0}, {"False", 0},
-                                            {"FALSE", 0}, {"off", 0},  {"OFF", 0},   {"Off", 0}};
+const TWord kTrueFalseWords[] = {{"true", 1},  {"True", 1}, {"TRUE", 1},  {"on", 1},
+                                 {"On", 1},    {"ON", 1},   {"false", 0}, {"False", 0},
+                                 {"FALSE", 0}, {"off", 0},  {"OFF", 0},   {"Off", 0}};
 
 void Refuse(JobStartData& data, const char* message)
 {
@@ -87,7 +87,7 @@ int JobStartData::ParseMediaManagementInfoFromXml(CXmlElement*& pRootElement, Jo
 
     if (const CXmlElement* pTirel = pMedia->FindChild("NavigableByTirel")) {
         pTirel->GetText(text);
-        if (jobticket::LookUpWord(text.c_str(), kTrueFalseWords, &word)) {
+        if (LookUpWord(text.c_str(), kTrueFalseWords, &word)) {
             info.navigableByTirel = word == 1;
         } else {
             Refuse(data, "TIREL value is not provided in Media Management");
@@ -98,7 +98,7 @@ int JobStartData::ParseMediaManagementInfoFromXml(CXmlElement*& pRootElement, Jo
 
     if (const CXmlElement* pDnx = pMedia->FindChild("DNX")) {
         pDnx->GetText(text);
-        if (!jobticket::LookUpWord(text.c_str(), kTrueFalseWords, &info.dnx)) {
+        if (!LookUpWord(text.c_str(), kTrueFalseWords, &info.dnx)) {
             Refuse(data, "DNX value is not correctly provided in Media Management");
         }
     } else {
@@ -115,7 +115,7 @@ int JobStartData::ParseMediaManagementInfoFromXml(CXmlElement*& pRootElement, Jo
     // The cutter of the media overrides the one of the extra settings, which
     // job start reads first; it sets no given flag.
     if (const CXmlElement* pCutter = pMedia->FindChild("Cutter")) {
-        if (!jobticket::LookUpWord(pCutter->GetText(), kTrueFalseWords, &settings.cutter)) {
+        if (!LookUpWord(pCutter->GetText(), kTrueFalseWords, &settings.cutter)) {
             Refuse(data, "Cutter value is not provided in Media Management");
         }
     } else {

@@ -8,6 +8,7 @@
 #include "job/JobSettings.h"
 #include "job/JobTicketText.h"
 #include "job/RasterJob.h"
+#include "model/EnumWords.h"
 #include "model/NumberText.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementList.h"
@@ -218,12 +219,11 @@ int JobStartData::ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(CXmlElement*
         return 1;
     }
 
-    static const jobticket::TWord kOnOff[] = {{"On", 1}, {"Off", 0}};
     pElement = pAdvanced->FindChild("UnInkLimitedNative");
     text = pElement != nullptr ? pElement->GetText() : nullptr;
     if (text != nullptr) {
         data.unInkLimitedNativeGiven = true;
-        if (!jobticket::LookUpWord(text, kOnOff, &settings.unInkLimitedNative)) {
+        if (!LookUpWord(text, kOnOffWords, &settings.unInkLimitedNative)) {
             JOB_LOG_ERROR(kFunction, "Bad UnInkLimitedNative value");
             data.statusOk = false;
         }
@@ -327,7 +327,7 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
     TJobSettings& settings = data.pRasterJob->m_jobSettings;
     const CXmlElement* pElement = pMarginTypeElement;
 
-    static const jobticket::TWord kMarginTypes[] = {
+    static const TWord kMarginTypes[] = {
         {"NoMargins", 0}, {"Small", 1}, {"Normal", 2}, {"Extended", 3}};
     const char* text = pElement->GetText();
     if (jobticket::TextIs(text, "UserDefined")) {
@@ -343,7 +343,7 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
                 break;
             }
         }
-    } else if (!jobticket::LookUpWord(text, kMarginTypes, &settings.marginType)) {
+    } else if (!LookUpWord(text, kMarginTypes, &settings.marginType)) {
         JOB_LOG_ERROR(kFunction, "Bad margin type value");
         data.statusOk = false;
     }
@@ -353,7 +353,7 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
         settings.marginLayoutMethod = -1;
         return 1;
     }
-    static const jobticket::TWord kMethods[] = {
+    static const TWord kMethods[] = {
         {"Excluded", 0}, {"Included", 1}, {"OverSize", 2}, {"Autofit", 3}};
     if (jobticket::TextIs(method, "Crop")) {
         settings.marginLayoutMethod = 4;
@@ -368,7 +368,7 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
                 break;
             }
         }
-    } else if (!jobticket::LookUpWord(method, kMethods, &settings.marginLayoutMethod)) {
+    } else if (!LookUpWord(method, kMethods, &settings.marginLayoutMethod)) {
         JOB_LOG_ERROR(kFunction, "Bad margin layout method");
         data.statusOk = false;
     }

@@ -13,21 +13,7 @@ namespace {
 template <typename TMode> void TakeCommandValues(const TMode& mode, TPrintModeValues& values)
 {
     values.mediaTypeUniqueId = mode.mediaTypeUniqueId;
-    values.pjlMediaTypeCommandValue = mode.pjlMediaTypeCommandValue;
-    values.pjlMediaTypeIndexCommandValue = mode.pjlMediaTypeIndexCommandValue;
-    values.pclMediaTypeCommandValue = mode.pclMediaTypeCommandValue;
-    values.pclMediaTypeIndexCommandValue = mode.pclMediaTypeIndexCommandValue;
-    values.ktglQualityCommandValue = mode.ktglQualityCommandValue;
-    values.pclQualityCommandValue = mode.pclQualityCommandValue;
-    values.pjlMaxDetailCommandValue = mode.pjlMaxDetailCommandValue;
-    values.pjlRETCommandValue = mode.pjlRETCommandValue;
-    values.pjlExtraPassesCommandValue = mode.pjlExtraPassesCommandValue;
-    values.pjlGlossEnhancerCommandValue = mode.pjlGlossEnhancerCommandValue;
-    values.pjlEconoModeCommandValue = mode.pjlEconoModeCommandValue;
-    values.pjlUnidirectionalCommandValue = mode.pjlUnidirectionalCommandValue;
-    values.ktglUnidirectionalCommandValue = mode.ktglUnidirectionalCommandValue;
-    values.pclUnidirectionalCommandValue = mode.pclUnidirectionalCommandValue;
-    values.pjlExtendedPMCommandValue = mode.pjlExtendedPMCommandValue;
+    static_cast<TLanguageCommands&>(values) = mode;
     values.printerResolution = mode.printerResolution;
 }
 
@@ -246,7 +232,7 @@ std::string MediaIdText(const TPageSource& source)
     }
     // With generic media the search has written the job's media ids into the
     // selected print mode.
-    if (source.HasCap2(kCap2HasGenericMediaSupport)) {
+    if (source.HasCap2(kCap2GenericMediaSupport)) {
         if (!source.printMode.mediaTypeId.empty()) {
             mediaId = source.printMode.mediaTypeId;
         } else if (!source.printMode.mediaTypeUniqueId.empty()) {

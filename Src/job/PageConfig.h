@@ -6,6 +6,7 @@
 #pragma once
 
 #include "job/JobSettings.h"
+#include "model/Capabilities.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
 #include "pdls/Galvor/Galvorlang.h"
@@ -22,32 +23,6 @@ class CRasterJob;
 
 namespace pageconfig {
 
-// Capability bits of basicCaps that gate page-record fields.
-constexpr uint32_t kCapHasCutter = 0x1;
-constexpr uint32_t kCapHasDryTime = 0x10;
-constexpr uint32_t kCapHasInkVolume = 0x20;
-constexpr uint32_t kCapHasAccountingInfo = 0x40000;
-constexpr uint32_t kCapComments = 0x200000;
-constexpr uint32_t kCapHasJobSourceInfo = 0x400000;
-constexpr uint32_t kCapCopies = 0x800000;
-constexpr uint32_t kCapCMYKSwColorTransformation = 0x1000000;
-// ... and of basicCaps2.
-constexpr uint32_t kCap2HasMediaManagementInfo = 0x10;
-constexpr uint32_t kCap2HasGenericMediaSupport = 0x20;
-constexpr uint32_t kCap2HasCropMarks = 0x400;
-constexpr uint32_t kCap2HasMediaMisMatchActionSupport = 0x4000;
-constexpr uint32_t kCap2HasDualSidePrintingSupport = 0x10000;
-constexpr uint32_t kCap2UserDefinedMaxDetail = 0x100000;
-constexpr uint32_t kCap2UserDefinedEconomode = 0x200000;
-constexpr uint32_t kCap2HasMediaDestinationSupport = 0x400000;
-constexpr uint32_t kCap2HasCollateScopeSupport = 0x800000;
-constexpr uint32_t kCap2HasPrintingOrderSupport = 0x1000000;
-constexpr uint32_t kCap2HasFolderSupport = 0x4000000;
-constexpr uint32_t kCap2HasInkdensity = 0x8000000;
-constexpr uint32_t kCap2HasEfficiencyMode = 0x10000000;
-constexpr uint32_t kCap2HasPrivacyPrintingSupport = 0x20000000;
-constexpr uint32_t kCap2HasColorLevelSupport = 0x40000000;
-
 // Margin types and layout methods of the job settings.
 constexpr int32_t kMarginTypeNoMargins = 0;
 constexpr int32_t kLayoutMethodExcluded = 0;
@@ -58,26 +33,11 @@ constexpr int32_t kLayoutMethodCrop = 4;
 
 // The LanguageCommands values of the selected print mode, whatever its kind,
 // and its resolutions. Values a kind does not have stay empty or -1234.
-struct TPrintModeValues
+struct TPrintModeValues : TLanguageCommands
 {
     TPrintModeType kind = PRINTMODE_UNSET;
     std::string mediaTypeId;
     std::string mediaTypeUniqueId;
-    std::string pjlMediaTypeCommandValue;
-    std::string pjlMediaTypeIndexCommandValue;
-    int32_t pclMediaTypeCommandValue = printModeCommandNotSent;
-    int32_t pclMediaTypeIndexCommandValue = printModeCommandNotSent;
-    int32_t ktglQualityCommandValue = printModeCommandNotSent;
-    int32_t pclQualityCommandValue = printModeCommandNotSent;
-    std::string pjlMaxDetailCommandValue;
-    std::string pjlRETCommandValue;
-    std::string pjlExtraPassesCommandValue;
-    std::string pjlGlossEnhancerCommandValue;
-    std::string pjlEconoModeCommandValue;
-    std::string pjlUnidirectionalCommandValue;
-    std::string ktglUnidirectionalCommandValue;
-    std::string pclUnidirectionalCommandValue;
-    std::string pjlExtendedPMCommandValue;
     std::string pjlEfficiencyModeCommandValue; // Contone only
     std::string pjlInkDensityCommandValue;     // Contone only
     uint32_t printerResolution = 0;
@@ -107,37 +67,53 @@ struct TPageSource
     bool Switch(const char* name) const;
 };
 
-// F1: a length v in 1/9600 inch as device dots at resolution dpi, rounded half
+// A length v in 1/9600 inch as device dots at resolution dpi, rounded half
 // away from zero: sign(v) × ((|v| × resolution + 4800) / 9600), with the
 // product in unsigned 64 bits. A result beyond the field saturates.
 int32_t SignedDots(int64_t v, uint32_t resolution);
 uint32_t Dots(uint64_t v, uint32_t resolution);
 
-// F3: (marginLayout, borderlessMethod) from the job's margin layout method.
+// The record's (marginLayout, borderlessMethod) from the job's margin layout
+// method: Excluded gives (0, -1) where the language has the margin-layout
+// command, else (-1, -1); Included (1, -1); OverSize (2, -1); Autofit (-1, 0);
+// Crop (-1, 1); no method (-1, -1).
 void MarginLayoutPair(const TPageSource& source, int32_t* marginLayout, int32_t* borderlessMethod);
 
-// F4: (colorSpace, renderIntent) for a record whose render mode is renderMode.
+// The record's (colorSpace, renderIntent) for its render mode renderMode:
+// (-1, -1) where the language has no PJL colour space; sRGB perceptual (1, 0)
+// for the grey render modes 1 to 3; else (3, -1) when the job asks for
+// UnInkLimitedNative; else from the job's RGB colour management: Device RGB
+// (0, -1), sRGB (1, 0), Adobe RGB (2, -1), none (-1, -1).
 void ColourPair(const TPageSource& source, int32_t renderMode, int32_t* colorSpace,
                 int32_t* renderIntent);
 
-// F5: the print-area value.
+// The record's print area: 1 for the job's print-area mode 1 (inked area), -1
+// (nothing sent) for -1; for every other mode 0 where the language has the
+// print-area command, else -1.
 int32_t PrintArea(const TPageSource& source);
 
-// F6: whether the media type is sent.
+// Whether the media type is sent: the job's send command when it gives one,
+// else the language's MediaTypeSendCommand switch.
 bool SendsMediaType(const TPageSource& source);
 
-// F7: the media id text.
+// The media id text of the record: the custom medium's name or the print
+// mode's PJL media-type index value where the media type is sent; on a model
+// with generic media, the print mode's media type id (or unique id) when it
+// has one.
 std::string MediaIdText(const TPageSource& source);
 
-// F8: (cmykCmyFactor, cmykKFactor).
+// The record's (cmykCmyFactor, cmykKFactor): the job's CMY and K factors for
+// the CMYK-to-RGB contone path, each -1234 (not sent) when not given, and
+// (-1234, -1234) on every other path.
 void CmykFactors(const TPageSource& source, int32_t* cmyFactor, int32_t* kFactor);
 
-// F9: the flags word from the switches of the flags in readFlags
+// The record's flags word from the switches of the flags in readFlags
 // (TRasterLangFlags bits; 0x40 reads NullSequenceToExitRasterRow, whose value
 // other than 0 sets the bit and is stored in *nullSequenceCount, else 0).
 uint32_t FlagsWord(const TPageSource& source, uint32_t readFlags, uint32_t* nullSequenceCount);
 
-// F10: the page geometry in device dots at the page resolution.
+// The page geometry in device dots at the page resolution: page size,
+// margins and printable area.
 struct TDeviceGeometry
 {
     uint32_t resolution;
@@ -166,7 +142,7 @@ void SetResolutionAndMargins(const TDeviceGeometry& geometry, TRecord& record)
     record.printableHeight = geometry.printableHeight;
 }
 
-// F11: the page size in 1/9600 inch, enlarged by the model's overspray when
+// The page size in 1/9600 inch, enlarged by the model's overspray when
 // the margin type is NoMargins with the Crop method (a height of 0 stays 0).
 struct TPageLength
 {

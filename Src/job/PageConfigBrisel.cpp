@@ -71,10 +71,9 @@ void FillBriselPageRecord(const TPageSource& source,
     record.pclPaperSource = 1;
 
     record.commentLines = source.HasCap(kCapComments) ? &settings.commentLines : nullptr;
-    record.accountingInfo =
-        source.HasCap(kCapHasAccountingInfo) ? &settings.accountingInfo : nullptr;
+    record.accountingInfo = source.HasCap(kCapAccountingInfo) ? &settings.accountingInfo : nullptr;
     record.mediaManagementInfo =
-        source.HasCap2(kCap2HasMediaManagementInfo) ? &settings.mediaManagementInfo : nullptr;
+        source.HasCap2(kCap2MediaManagementInfo) ? &settings.mediaManagementInfo : nullptr;
 
     record.pclMediaSourceCommandValue = source.mediaSource.pclMediaSourceCommandValue;
     const bool sendsMediaType = SendsMediaType(source);
@@ -84,9 +83,9 @@ void FillBriselPageRecord(const TPageSource& source,
         sendsMediaType ? mode.pclMediaTypeIndexCommandValue : printModeCommandNotSent;
     record.pclQualityCommandValue = mode.pclQualityCommandValue;
     record.dryTime =
-        source.HasCap(kCapHasDryTime) ? DryTimeSetting(settings.dryTime) : printModeCommandNotSent;
-    record.inkVolume = source.HasCap(kCapHasInkVolume) ? InkVolumeSetting(settings.inkVolume)
-                                                       : printModeCommandNotSent;
+        source.HasCap(kCapDryTime) ? DryTimeSetting(settings.dryTime) : printModeCommandNotSent;
+    record.inkVolume = source.HasCap(kCapInkVolume) ? InkVolumeSetting(settings.inkVolume)
+                                                    : printModeCommandNotSent;
 }
 
 } // namespace pageconfig

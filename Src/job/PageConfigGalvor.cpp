@@ -46,8 +46,8 @@ void FillGalvorPageRecord(const TPageSource& source, CGalvorlang::_TGalvorRaster
 {
     const TJobSettings& settings = source.settings;
     const TRasterJobData& page = source.page;
-    const bool folder = source.HasCap2(kCap2HasFolderSupport);
-    const bool privacy = source.HasCap2(kCap2HasPrivacyPrintingSupport);
+    const bool folder = source.HasCap2(kCap2FolderSupport);
+    const bool privacy = source.HasCap2(kCap2PrivacyPrintingSupport);
     const bool sendsMediaType = SendsMediaType(source);
 
     record.flags = FlagsWord(source, kGalvorFlags, &record.nullSequenceCount);
@@ -72,34 +72,33 @@ void FillGalvorPageRecord(const TPageSource& source, CGalvorlang::_TGalvorRaster
 
     record.foldingMethodType = folder ? settings.foldingMethodType : -1;
     record.mediaDestination =
-        source.HasCap2(kCap2HasMediaDestinationSupport) ? settings.mediaDestination : -1;
+        source.HasCap2(kCap2MediaDestinationSupport) ? settings.mediaDestination : -1;
     record.foldingMethod = folder ? settings.foldingMethodEnum : -1;
     record.crossfolding = folder ? settings.crossfolding : -1;
     record.rgbColorMode = settings.rgbColorMode;
     record.manualDuplex = -1;
-    record.cutter = source.HasCap(kCapHasCutter) ? settings.cutter : -1;
+    record.cutter = source.HasCap(kCapCutter) ? settings.cutter : -1;
     record.mediaMismatchAction =
-        source.HasCap2(kCap2HasMediaMisMatchActionSupport) ? settings.mediaMisMatchAction : -1;
+        source.HasCap2(kCap2MediaMismatchActionSupport) ? settings.mediaMisMatchAction : -1;
     record.dualSidePrinting =
-        source.HasCap2(kCap2HasDualSidePrintingSupport) ? settings.dualSidePrinting : -1;
+        source.HasCap2(kCap2DualSidePrintingSupport) ? settings.dualSidePrinting : -1;
     record.marginType = static_cast<uint32_t>(settings.marginType);
     MarginLayoutPair(source, &record.marginLayoutCommand[0], &record.marginLayoutCommand[1]);
-    record.jobSource = source.HasCap(kCapHasJobSourceInfo) ? settings.jobSource : -1;
+    record.jobSource = source.HasCap(kCapJobSourceInfo) ? settings.jobSource : -1;
     record.privacyLevel = privacy ? settings.privacyLevel : -1;
     record.privacyPin = privacy ? settings.privacyPin : std::string();
 
-    record.colorLevel =
-        source.HasCap2(kCap2HasColorLevelSupport) ? &settings.colorLevelInfo : nullptr;
+    record.colorLevel = source.HasCap2(kCap2ColorLevelSupport) ? &settings.colorLevelInfo : nullptr;
     record.comments = source.HasCap(kCapComments) ? &settings.commentLines : nullptr;
-    record.accounting = source.HasCap(kCapHasAccountingInfo) ? &settings.accountingInfo : nullptr;
+    record.accounting = source.HasCap(kCapAccountingInfo) ? &settings.accountingInfo : nullptr;
     record.mediaManagement =
-        source.HasCap2(kCap2HasMediaManagementInfo) ? &settings.mediaManagementInfo : nullptr;
+        source.HasCap2(kCap2MediaManagementInfo) ? &settings.mediaManagementInfo : nullptr;
     record.inkSettings = &settings.inkSettings;
 
-    record.hasGenericMediaSupport = source.HasCap2(kCap2HasGenericMediaSupport);
-    record.hasMediaMisMatchActionSupport = source.HasCap2(kCap2HasMediaMisMatchActionSupport);
-    record.hasDualSidePrintingSupport = source.HasCap2(kCap2HasDualSidePrintingSupport);
-    record.hasMediaDestinationSupport = source.HasCap2(kCap2HasMediaDestinationSupport);
+    record.hasGenericMediaSupport = source.HasCap2(kCap2GenericMediaSupport);
+    record.hasMediaMisMatchActionSupport = source.HasCap2(kCap2MediaMismatchActionSupport);
+    record.hasDualSidePrintingSupport = source.HasCap2(kCap2DualSidePrintingSupport);
+    record.hasMediaDestinationSupport = source.HasCap2(kCap2MediaDestinationSupport);
 
     record.pjlMediaSourceCommandValue = source.Switch("PJLMediaSourceSupport")
                                             ? source.mediaSource.pjlMediaSourceCommandValue

@@ -23,8 +23,8 @@ void FillKTGL2PageRecord(const TPageSource& source,
 {
     const TJobSettings& settings = source.settings;
     const TPrintModeValues& mode = source.printMode;
-    const bool folder = source.HasCap2(kCap2HasFolderSupport);
-    const bool privacy = source.HasCap2(kCap2HasPrivacyPrintingSupport);
+    const bool folder = source.HasCap2(kCap2FolderSupport);
+    const bool privacy = source.HasCap2(kCap2PrivacyPrintingSupport);
 
     // The page frame's flag is always on for this language.
     record.flags =
@@ -40,7 +40,7 @@ void FillKTGL2PageRecord(const TPageSource& source,
     record.pageHeight = Dots(page.height, geometry.resolution);
 
     record.mediaDestination =
-        source.HasCap2(kCap2HasMediaDestinationSupport) ? settings.mediaDestination : -1;
+        source.HasCap2(kCap2MediaDestinationSupport) ? settings.mediaDestination : -1;
     record.foldingMethodType = folder ? settings.foldingMethodType : -1;
     record.foldingMethodEnum = folder ? settings.foldingMethodEnum : -1;
     record.folderFinishingSetting =
@@ -51,31 +51,29 @@ void FillKTGL2PageRecord(const TPageSource& source,
     ColourPair(source, record.renderMode, &record.colorSpace, &record.renderIntent);
     record.manualDuplex = -1;
     record.mirror = 0;
-    record.cutter = source.HasCap(kCapHasCutter) ? settings.cutter : -1;
+    record.cutter = source.HasCap(kCapCutter) ? settings.cutter : -1;
     record.userMaxDetail = source.HasCap2(kCap2UserDefinedMaxDetail) ? settings.userMaxDetail : -1;
     record.userEconoMode = source.HasCap2(kCap2UserDefinedEconomode) ? settings.userEconoMode : -1;
     record.mismatchAction =
-        source.HasCap2(kCap2HasMediaMisMatchActionSupport) ? settings.mediaMisMatchAction : -1;
-    record.dualSide =
-        source.HasCap2(kCap2HasDualSidePrintingSupport) ? settings.dualSidePrinting : -1;
-    record.cropMarks = source.HasCap2(kCap2HasCropMarks) ? settings.cropMarks : -1;
+        source.HasCap2(kCap2MediaMismatchActionSupport) ? settings.mediaMisMatchAction : -1;
+    record.dualSide = source.HasCap2(kCap2DualSidePrintingSupport) ? settings.dualSidePrinting : -1;
+    record.cropMarks = source.HasCap2(kCap2CropMarks) ? settings.cropMarks : -1;
     record.marginType = settings.marginType;
     MarginLayoutPair(source, &record.marginLayout, &record.borderlessMethod);
     record.printArea = PrintArea(source);
     record.imageLocation = -1;
     record.swColorTransform =
         source.HasCap(kCapCMYKSwColorTransformation) ? settings.cmykSwColorTransformation : -1;
-    record.jobSource = source.HasCap(kCapHasJobSourceInfo) ? settings.jobSource : -1;
+    record.jobSource = source.HasCap(kCapJobSourceInfo) ? settings.jobSource : -1;
     record.privacyLevel = privacy ? settings.privacyLevel : -1;
     record.privacyPin = privacy ? settings.privacyPin : std::string();
 
     record.commentLines = source.HasCap(kCapComments) ? &settings.commentLines : nullptr;
-    record.accountingInfo =
-        source.HasCap(kCapHasAccountingInfo) ? &settings.accountingInfo : nullptr;
+    record.accountingInfo = source.HasCap(kCapAccountingInfo) ? &settings.accountingInfo : nullptr;
     record.mediaManagementInfo =
-        source.HasCap2(kCap2HasMediaManagementInfo) ? &settings.mediaManagementInfo : nullptr;
+        source.HasCap2(kCap2MediaManagementInfo) ? &settings.mediaManagementInfo : nullptr;
     record.colorLevelInfo =
-        source.HasCap2(kCap2HasColorLevelSupport) ? &settings.colorLevelInfo : nullptr;
+        source.HasCap2(kCap2ColorLevelSupport) ? &settings.colorLevelInfo : nullptr;
 
     record.pjlMediaSourceCommandValue = source.Switch("PJLMediaSourceSupport")
                                             ? source.mediaSource.pjlMediaSourceCommandValue

@@ -61,8 +61,8 @@ void FillTessarPageRecord(const TPageSource& source,
 {
     const TJobSettings& settings = source.settings;
     const TPrintModeValues& mode = source.printMode;
-    const bool folder = source.HasCap2(kCap2HasFolderSupport);
-    const bool privacy = source.HasCap2(kCap2HasPrivacyPrintingSupport);
+    const bool folder = source.HasCap2(kCap2FolderSupport);
+    const bool privacy = source.HasCap2(kCap2PrivacyPrintingSupport);
     const bool sendsMediaType = SendsMediaType(source);
 
     record.flags = FlagsWord(source, kTessarFlags, &record.nullSequenceCount);
@@ -73,47 +73,45 @@ void FillTessarPageRecord(const TPageSource& source,
     PageSize(source, &record.pageWidth, &record.pageHeight);
 
     record.mediaDestination =
-        source.HasCap2(kCap2HasMediaDestinationSupport) ? settings.mediaDestination : -1;
+        source.HasCap2(kCap2MediaDestinationSupport) ? settings.mediaDestination : -1;
     record.foldingMethodType = folder ? settings.foldingMethodType : -1;
     record.foldingMethodEnum = folder ? settings.foldingMethodEnum : -1;
     record.foldingCrossfold = folder ? settings.crossfolding : -1;
     record.renderMode = settings.rgbColorMode;
     ColourPair(source, record.renderMode, &record.colorSpace, &record.renderIntent);
     record.manualDuplex = -1;
-    record.cutter = source.HasCap(kCapHasCutter) ? settings.cutter : -1;
+    record.cutter = source.HasCap(kCapCutter) ? settings.cutter : -1;
     record.userMaxDetail = source.HasCap2(kCap2UserDefinedMaxDetail) ? settings.userMaxDetail : -1;
     record.userEconoMode = source.HasCap2(kCap2UserDefinedEconomode) ? settings.userEconoMode : -1;
     record.mismatchAction =
-        source.HasCap2(kCap2HasMediaMisMatchActionSupport) ? settings.mediaMisMatchAction : -1;
-    record.dualSide =
-        source.HasCap2(kCap2HasDualSidePrintingSupport) ? settings.dualSidePrinting : -1;
-    record.cropMarks = source.HasCap2(kCap2HasCropMarks) ? settings.cropMarks : -1;
+        source.HasCap2(kCap2MediaMismatchActionSupport) ? settings.mediaMisMatchAction : -1;
+    record.dualSide = source.HasCap2(kCap2DualSidePrintingSupport) ? settings.dualSidePrinting : -1;
+    record.cropMarks = source.HasCap2(kCap2CropMarks) ? settings.cropMarks : -1;
     record.marginType = settings.marginType;
     MarginLayoutPair(source, &record.marginLayout, &record.borderlessMethod);
     record.printArea = PrintArea(source);
     record.swColorTransform =
         source.HasCap(kCapCMYKSwColorTransformation) ? settings.cmykSwColorTransformation : -1;
-    record.jobSource = source.HasCap(kCapHasJobSourceInfo) ? settings.jobSource : -1;
+    record.jobSource = source.HasCap(kCapJobSourceInfo) ? settings.jobSource : -1;
 
     record.commentLines = source.HasCap(kCapComments) ? &settings.commentLines : nullptr;
-    record.accountingInfo =
-        source.HasCap(kCapHasAccountingInfo) ? &settings.accountingInfo : nullptr;
+    record.accountingInfo = source.HasCap(kCapAccountingInfo) ? &settings.accountingInfo : nullptr;
     record.mediaManagementInfo =
-        source.HasCap2(kCap2HasMediaManagementInfo) ? &settings.mediaManagementInfo : nullptr;
+        source.HasCap2(kCap2MediaManagementInfo) ? &settings.mediaManagementInfo : nullptr;
     record.foldingLengths = folder ? &settings.foldingLengths : nullptr;
     record.folderInfo = folder ? &settings.folderInfo : nullptr;
     record.colorLevelInfo =
-        source.HasCap2(kCap2HasColorLevelSupport) ? &settings.colorLevelInfo : nullptr;
+        source.HasCap2(kCap2ColorLevelSupport) ? &settings.colorLevelInfo : nullptr;
     record.folderFinishingSetting =
         folder ? static_cast<uint32_t>(settings.folderFinishingSetting) : 0;
     record.folderOutputBin = folder ? static_cast<uint32_t>(settings.folderOutputBin) : 0;
 
-    record.hasGenericMediaSupport = source.HasCap2(kCap2HasGenericMediaSupport);
-    record.hasMediaMisMatchActionSupport = source.HasCap2(kCap2HasMediaMisMatchActionSupport);
-    record.hasMediaDestinationSupport = source.HasCap2(kCap2HasMediaDestinationSupport);
-    record.hasCollateScopeSupport = source.HasCap2(kCap2HasCollateScopeSupport);
-    record.hasPrintingOrderSupport = source.HasCap2(kCap2HasPrintingOrderSupport);
-    record.hasDualSidePrintingSupport = source.HasCap2(kCap2HasDualSidePrintingSupport);
+    record.hasGenericMediaSupport = source.HasCap2(kCap2GenericMediaSupport);
+    record.hasMediaMisMatchActionSupport = source.HasCap2(kCap2MediaMismatchActionSupport);
+    record.hasMediaDestinationSupport = source.HasCap2(kCap2MediaDestinationSupport);
+    record.hasCollateScopeSupport = source.HasCap2(kCap2CollateScopeSupport);
+    record.hasPrintingOrderSupport = source.HasCap2(kCap2PrintingOrderSupport);
+    record.hasDualSidePrintingSupport = source.HasCap2(kCap2DualSidePrintingSupport);
 
     record.pclMediaSourceCommandValue = source.mediaSource.pclMediaSourceCommandValue;
     record.pjlMediaSourceCommandValue = source.Switch("PJLMediaSourceSupport")
@@ -128,26 +126,25 @@ void FillTessarPageRecord(const TPageSource& source,
     record.pjlExtraPassesCommandValue = mode.pjlExtraPassesCommandValue;
     record.pjlGlossEnhancerCommandValue = mode.pjlGlossEnhancerCommandValue;
     record.pjlEconoModeCommandValue = mode.pjlEconoModeCommandValue;
-    record.collateScope = source.HasCap2(kCap2HasCollateScopeSupport) ? settings.collateScope : -1;
-    record.printingOrder =
-        source.HasCap2(kCap2HasPrintingOrderSupport) ? settings.printingOrder : -1;
+    record.collateScope = source.HasCap2(kCap2CollateScopeSupport) ? settings.collateScope : -1;
+    record.printingOrder = source.HasCap2(kCap2PrintingOrderSupport) ? settings.printingOrder : -1;
     record.privacyLevel = privacy ? settings.privacyLevel : -1;
     record.privacyPin = privacy ? settings.privacyPin : std::string();
     record.pjlUnidirectionalCommandValue = mode.pjlUnidirectionalCommandValue;
     record.pjlExtendedPMCommandValue = mode.pjlExtendedPMCommandValue;
     record.dryTime =
-        source.HasCap(kCapHasDryTime) ? DryTimeSetting(settings.dryTime) : printModeCommandNotSent;
-    record.inkVolume = source.HasCap(kCapHasInkVolume) ? InkVolumeSetting(settings.inkVolume)
-                                                       : printModeCommandNotSent;
+        source.HasCap(kCapDryTime) ? DryTimeSetting(settings.dryTime) : printModeCommandNotSent;
+    record.inkVolume = source.HasCap(kCapInkVolume) ? InkVolumeSetting(settings.inkVolume)
+                                                    : printModeCommandNotSent;
     CmykFactors(source, &record.cmykCmyFactor, &record.cmykKFactor);
     if (sendsMediaType && mode.kind == PRINTMODE_STANDARD) {
         record.pclMediaTypeIndexCommandValue = mode.pclMediaTypeIndexCommandValue;
     }
     if (mode.kind == PRINTMODE_CONTONE) {
-        if (source.HasCap2(kCap2HasInkdensity)) {
+        if (source.HasCap2(kCap2InkDensity)) {
             record.pjlInkDensityCommandValue = mode.pjlInkDensityCommandValue;
         }
-        if (source.HasCap2(kCap2HasEfficiencyMode)) {
+        if (source.HasCap2(kCap2EfficiencyMode)) {
             record.pjlEfficiencyModeCommandValue = mode.pjlEfficiencyModeCommandValue;
         }
     }

@@ -7,6 +7,7 @@
 #include "job/ModelNameRules.h"
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
+#include "model/Capabilities.h"
 #include "model/NumberText.h"
 #include "model/PrintMode.h"
 #include "pdls/IRasterLang.h"
@@ -26,10 +27,6 @@ using jobticket::ChildText;
 const char* const kFunction = "CRasterJob::PageStart";
 const char* const kSizeMessage =
     "Invalid parameters. Bad Page Info XML contents or page width/height is 0";
-
-// Capability bits of basicCaps that the page start reads.
-constexpr uint32_t kCapUnknownPageHeight = 0x80000;
-constexpr uint32_t kCapDifferentPageDimensions = 0x10000000;
 
 constexpr int32_t kMarginTypeSmall = 1;
 constexpr int32_t kMarginTypeUserDefined = 4;
@@ -217,6 +214,132 @@ bool FitsUInt32(int64_t value)
     return value >= 0 && value <= int64_t{std::numeric_limits<uint32_t>::max()};
 }
 
+// What the page-info document gives the page start.
+struct TPageInfo
+{
+    bool parsed = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    // A document that was read whole is followed by a look at the language's
+    // cancellation, as is one that could not be parsed.
+    bool checkCancellation = false;
+};
+
+// The page's own print mode and the settings read with it, which stay in force
+// for the later pages. They are searched for and checked like the job's: a
+// failure has released the job, and a bad setting clears statusOk, which the
+// model check turns into its failure.
+VANTRIX_RESULTCODE ReadPagePrintMode(CRasterJob& job, CXmlElement*& printMode, TPageStartWork& work,
+                                     CPagePrintModes& printModes, JobStartData& data)
+{
+    if (!ReadPrintModeRequest(printMode, work, printModes, data)) {
+        JOB_LOG_ERROR(kFunction, "Print mode specification incorrect");
+        job.ReleaseResources();
+        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    }
+    if (CXmlElement* marginType = work.pRoot->FindChild("MarginType")) {
+        JobStartData::ParseMarginLayoutFromXml(marginType, data);
+    }
+    JobStartData::ParseExtraInfoFromXml(work.pRoot, data);
+    JobStartData::ParseMediaManagementInfoFromXml(work.pRoot, data);
+    JobStartData::ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(work.pRoot, data);
+    VANTRIX_RESULTCODE rc = JobStartData::CheckSupportedPrinterModel(data);
+    if (rc == VANTRIX_RESULTCODE_SUCCESS) {
+        rc = JobStartData::SearchValidPrintmodes(data);
+    }
+    return rc;
+}
+
+// Reads the host's page-info document: the page's size and media source and,
+// where it names one, the page's print mode. Without a print mode the job's
+// print mode, media source and settings stay. A document that is no PageInfo
+// document is logged and left to the size check.
+VANTRIX_RESULTCODE ReadPageInfo(CRasterJob& job, const char* text, TPageStartWork& work,
+                                CPagePrintModes& printModes, JobStartData& data, TPageInfo& info)
+{
+    info.parsed = ParsePageInfo(data.xmlDocument, text, work.pRoot);
+    info.checkCancellation = !info.parsed;
+    if (!info.parsed) {
+        JOB_LOG_ERROR(kFunction, "Error parsing pPageInfoXML or TAG_PAGEINFOXML_PAGEINFO_ROOT "
+                                 "element not found");
+        return VANTRIX_RESULTCODE_SUCCESS;
+    }
+    CXmlElement* root = work.pRoot;
+    info.width = ChildNumber(root, "Width");
+    info.height = ChildNumber(root, "Height");
+    work.pMediaSourceId = ChildText(root, "MediaSource");
+    CXmlElement* printMode = root->FindChild("PrintMode");
+    if (printMode == nullptr) {
+        JOB_LOG_INFO(kFunction, "Print modes are not provided");
+        printModes.TakeJobPrintMode(job.m_jobSettings.pPrintMode);
+        return VANTRIX_RESULTCODE_SUCCESS;
+    }
+    const VANTRIX_RESULTCODE rc = ReadPagePrintMode(job, printMode, work, printModes, data);
+    if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+        return rc;
+    }
+    info.checkCancellation = true;
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+// The page is known in size, or of open height where the model allows it; and
+// it has the first accepted page's size unless the model prints pages of
+// different sizes.
+VANTRIX_RESULTCODE CheckPageSize(const TJobSettings& settings, const TPageInfo& info)
+{
+    const uint32_t basicCaps = settings.printerInfo.capabilities.basicCaps;
+    if (!info.parsed || info.width <= 0 || info.height < 0 ||
+        (info.height == 0 && (basicCaps & kCapUnknownPageHeight) == 0)) {
+        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    }
+    const uint32_t pageWidth = static_cast<uint32_t>(info.width);
+    const uint32_t pageHeight = static_cast<uint32_t>(info.height);
+    if (settings.firstPageWidth != 0 && (basicCaps & kCapDifferentPageDimensions) == 0 &&
+        (pageWidth != settings.firstPageWidth || pageHeight != settings.firstPageHeight)) {
+        JOB_LOG_ERROR(kFunction, "Different page dimensions not supported (Page: %u [1-N])",
+                      settings.pageNumber);
+        return VANTRIX_RESULTCODE_DIFFERENT_PAGE_DIMENSIONS_NOT_SUPPORTED;
+    }
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+// The page's size, resolution and printable area as the page record takes them.
+struct TPageMeasure
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t resolution = 0;
+    uint32_t printableWidth = 0;
+    uint32_t printableHeight = 0;
+};
+
+// Measures a page of a checked size. It is printed at the resolution of the
+// print mode chosen for it, which every conversion to dots divides or
+// multiplies by; a page without one, or whose printable area does not fit 32
+// bits, is refused.
+VANTRIX_RESULTCODE MeasurePage(const TJobSettings& settings, const TPageInfo& info,
+                               TPageMeasure& measure)
+{
+    measure.width = static_cast<uint32_t>(info.width);
+    measure.height = static_cast<uint32_t>(info.height);
+    measure.resolution = PageResolution(settings.pPrintMode);
+    if (measure.resolution == 0) {
+        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    }
+    int64_t printableWidth = 0;
+    int64_t printableHeight = 0;
+    PrintableArea(settings, measure.width, measure.height, &printableWidth, &printableHeight);
+    if (!FitsUInt32(printableWidth) || !FitsUInt32(printableHeight)) {
+        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    }
+    measure.printableWidth = static_cast<uint32_t>(printableWidth);
+    measure.printableHeight = static_cast<uint32_t>(printableHeight);
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
 } // namespace
 
 VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
@@ -244,94 +367,28 @@ VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
         ~TDocumentClear() { data.xmlDocument.Clear(); }
     } clearDocument{data};
 
-    const bool parsed = ParsePageInfo(data.xmlDocument, pPageInfoXML, work.pRoot);
-    int32_t width = 0;
-    int32_t height = 0;
-    bool checkCancellation = !parsed;
-    if (parsed) {
-        CXmlElement*& root = work.pRoot;
-        width = ChildNumber(root, "Width");
-        height = ChildNumber(root, "Height");
-        work.pMediaSourceId = ChildText(root, "MediaSource");
-        CXmlElement* printMode = root->FindChild("PrintMode");
-        if (printMode == nullptr) {
-            // The job's print mode, media source and settings stay.
-            JOB_LOG_INFO(kFunction, "Print modes are not provided");
-            printModes.TakeJobPrintMode(m_jobSettings.pPrintMode);
-        } else {
-            if (!ReadPrintModeRequest(printMode, work, printModes, data)) {
-                JOB_LOG_ERROR(kFunction, "Print mode specification incorrect");
-                ReleaseResources();
-                return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-            }
-            // What these read stays in force for the later pages; a bad value
-            // clears statusOk, which the model check turns into its failure.
-            if (CXmlElement* marginType = root->FindChild("MarginType")) {
-                JobStartData::ParseMarginLayoutFromXml(marginType, data);
-            }
-            JobStartData::ParseExtraInfoFromXml(root, data);
-            JobStartData::ParseMediaManagementInfoFromXml(root, data);
-            JobStartData::ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(root, data);
-            // The page's print mode is searched for and checked like the job's;
-            // a failure has released the job.
-            VANTRIX_RESULTCODE rc = JobStartData::CheckSupportedPrinterModel(data);
-            if (rc == VANTRIX_RESULTCODE_SUCCESS) {
-                rc = JobStartData::SearchValidPrintmodes(data);
-            }
-            if (rc != VANTRIX_RESULTCODE_SUCCESS) {
-                return rc;
-            }
-            checkCancellation = true;
-        }
-    } else {
-        JOB_LOG_ERROR(kFunction, "Error parsing pPageInfoXML or TAG_PAGEINFOXML_PAGEINFO_ROOT "
-                                 "element not found");
+    TPageInfo info;
+    VANTRIX_RESULTCODE rc = ReadPageInfo(*this, pPageInfoXML, work, printModes, data, info);
+    if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+        return rc;
     }
-    if (checkCancellation && m_pRasterLang->IsCancelled()) {
+    if (info.checkCancellation && m_pRasterLang->IsCancelled()) {
         return VANTRIX_RESULTCODE_JOB_CANCELLED;
     }
-
-    // The page is known in size, or of open height where the model allows it.
-    const uint32_t basicCaps = m_jobSettings.printerInfo.capabilities.basicCaps;
-    if (!parsed || width <= 0 || height < 0 ||
-        (height == 0 && (basicCaps & kCapUnknownPageHeight) == 0)) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
-        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    rc = CheckPageSize(m_jobSettings, info);
+    TPageMeasure measure;
+    if (rc == VANTRIX_RESULTCODE_SUCCESS) {
+        rc = MeasurePage(m_jobSettings, info, measure);
     }
-    const uint32_t pageWidth = static_cast<uint32_t>(width);
-    const uint32_t pageHeight = static_cast<uint32_t>(height);
-
-    // Every page has the first accepted page's size unless the model prints
-    // pages of different sizes.
-    if (m_jobSettings.firstPageWidth != 0 && (basicCaps & kCapDifferentPageDimensions) == 0 &&
-        (pageWidth != m_jobSettings.firstPageWidth ||
-         pageHeight != m_jobSettings.firstPageHeight)) {
-        JOB_LOG_ERROR(kFunction, "Different page dimensions not supported (Page: %u [1-N])",
-                      m_jobSettings.pageNumber);
-        return VANTRIX_RESULTCODE_DIFFERENT_PAGE_DIMENSIONS_NOT_SUPPORTED;
+    if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+        return rc;
     }
 
-    // The page is printed at the resolution of the print mode chosen for it;
-    // every conversion to dots divides or multiplies by it.
-    const uint32_t resolution = PageResolution(m_jobSettings.pPrintMode);
-    if (resolution == 0) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
-        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-    }
-
-    int64_t printableWidth = 0;
-    int64_t printableHeight = 0;
-    PrintableArea(m_jobSettings, pageWidth, pageHeight, &printableWidth, &printableHeight);
-    if (!FitsUInt32(printableWidth) || !FitsUInt32(printableHeight)) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
-        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-    }
-
-    m_rasterJobData.pageWidth = pageWidth;
-    m_rasterJobData.pageHeight = pageHeight;
-    m_rasterJobData.pageResolution = resolution;
-    m_rasterJobData.printableWidth = static_cast<uint32_t>(printableWidth);
-    m_rasterJobData.printableHeight = static_cast<uint32_t>(printableHeight);
+    m_rasterJobData.pageWidth = measure.width;
+    m_rasterJobData.pageHeight = measure.height;
+    m_rasterJobData.pageResolution = measure.resolution;
+    m_rasterJobData.printableWidth = measure.printableWidth;
+    m_rasterJobData.printableHeight = measure.printableHeight;
     m_rasterJobData.blockCount = 0;
     m_rasterJobData.currentY = 0;
 
@@ -348,8 +405,8 @@ VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
     m_state = RASTERJOB_STATE_IN_PAGE;
     if (m_jobSettings.firstPageWidth == 0) {
         // Accepted pages are never 0 wide, so 0 means that none was yet.
-        m_jobSettings.firstPageWidth = pageWidth;
-        m_jobSettings.firstPageHeight = pageHeight;
+        m_jobSettings.firstPageWidth = measure.width;
+        m_jobSettings.firstPageHeight = measure.height;
     }
     return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
                                         : VANTRIX_RESULTCODE_SUCCESS;

@@ -5,6 +5,7 @@
 #include "job/JobSettings.h"
 #include "job/ModelNameRules.h"
 #include "job/RasterJob.h"
+#include "model/EnumWords.h"
 #include "model/NumberText.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
@@ -65,41 +66,8 @@ template <std::size_t N> bool InMediaTable(const TBuiltinMedia (&table)[N], cons
     return false;
 }
 
-// One accepted spelling of an enumerated job-ticket word.
-struct TWord
-{
-    const char* text;
-    int32_t value;
-};
-
-// The value of the word that text spells exactly; false for NULL (an empty
-// element text) and for every text not listed.
-template <std::size_t N> bool FindWord(const TWord (&words)[N], const char* text, int32_t& value)
-{
-    if (text == nullptr) {
-        return false;
-    }
-    for (const TWord& word : words) {
-        if (std::strcmp(text, word.text) == 0) {
-            value = word.value;
-            return true;
-        }
-    }
-    return false;
-}
-
-const TWord kOnOffWords[] = {{"Off", ONOFF_OFF}, {"On", ONOFF_ON}};
-const TWord kDirectionWords[] = {
-    {"Unidir", DIRECTION_UNIDIR}, {"unidir", DIRECTION_UNIDIR}, {"UNIDIR", DIRECTION_UNIDIR},
-    {"Bidir", DIRECTION_BIDIR},   {"bidir", DIRECTION_BIDIR},   {"BIDIR", DIRECTION_BIDIR},
-};
-const TWord kHalftoneGlossWords[] = {{"Off", GLOSS_OFF}, {"On", GLOSS_ON}};
-const TWord kStandardGlossWords[] = {
-    {"Off", GLOSS_OFF}, {"EconoMode", GLOSS_ECONOMODE}, {"FullPage", GLOSS_FULLPAGE}};
-const TWord kInkLevelWords[] = {
-    {"High", INKLEVEL_HIGH}, {"HIGH", INKLEVEL_HIGH}, {"high", INKLEVEL_HIGH}, {"1", INKLEVEL_HIGH},
-    {"Low", INKLEVEL_LOW},   {"LOW", INKLEVEL_LOW},   {"low", INKLEVEL_LOW},   {"0", INKLEVEL_LOW},
-};
+// The job ticket reads more spellings of the contone colour and print quality
+// than the configuration does.
 const TWord kColorWords[] = {
     {"COLOR", COLOR},
     {"Color", COLOR},
@@ -137,10 +105,6 @@ const TWord kPrintQualityWords[] = {
     {"Marvelous", PRINTQUALITY_MARVELOUS},
     {"marvelous", PRINTQUALITY_MARVELOUS},
 };
-const TWord kEfficiencyWords[] = {
-    {"OFF", ONOFF_OFF}, {"Off", ONOFF_OFF}, {"off", ONOFF_OFF},
-    {"ON", ONOFF_ON},   {"On", ONOFF_ON},   {"on", ONOFF_ON},
-};
 
 // A decimal number of a job ticket, stored unsigned.
 uint32_t ReadNumber(const char* text)
@@ -166,7 +130,7 @@ bool ReadWord(const CXmlElement* element, const TWord (&words)[N], TEnum& target
         return false;
     }
     int32_t value = 0;
-    if (FindWord(words, element->GetText(), value)) {
+    if (LookUpWord(element->GetText(), words, &value)) {
         target = static_cast<TEnum>(value);
     } else {
         JOB_LOG_ERROR(function, "%s", message);
@@ -194,6 +158,51 @@ bool ReadNumberElement(const CXmlElement* element, uint32_t& target, const char*
     return true;
 }
 
+// The media of a request without a media element: no ids, no custom name and
+// no send command.
+template <typename TMode> void ClearRequestMedia(TMode& request, TJobSettings& settings)
+{
+    request.mediaTypeId.clear();
+    request.mediaTypeUniqueId.clear();
+    settings.mediaTypeName.clear();
+    settings.mediaTypeSendCommand = -1;
+}
+
+// A custom medium, one with a built-in id: the built-in id names it, the text
+// is its name. False, changing nothing, for a medium named by its text.
+template <typename TMode>
+bool ReadCustomMedium(const CXmlElement* media, TMode& request, TJobSettings& settings,
+                      JobStartData& data)
+{
+    std::string builtinId;
+    if (!media->GetAttribute("builtinUniqueId", builtinId) || builtinId.empty()) {
+        return false;
+    }
+    request.mediaTypeId = builtinId;
+    media->GetText(settings.mediaTypeName);
+    data.customMediaGiven = true;
+    return true;
+}
+
+// The media element's "sendCommand" attribute, "Off" or "On"; another word
+// logs message and clears ok.
+void ReadSendCommand(const CXmlElement* media, TJobSettings& settings, JobStartData& data,
+                     const char* function, const char* message, bool& ok)
+{
+    char sendCommand[kAttributeRoom];
+    if (!media->GetAttribute("sendCommand", sendCommand, sizeof sendCommand)) {
+        return;
+    }
+    data.sendCommandGiven = true;
+    int32_t value = 0;
+    if (LookUpWord(sendCommand, kOnOffWords, &value)) {
+        settings.mediaTypeSendCommand = value;
+    } else {
+        JOB_LOG_ERROR(function, "%s", message);
+        ok = false;
+    }
+}
+
 // The media of a standard or contone request: only "MediaTypeId", no built-in
 // tables; generic media forces the send command off.
 template <typename TMode>
@@ -203,20 +212,11 @@ void ReadRequestMedia(const CXmlElement* printMode, TMode& request, JobStartData
 {
     const CXmlElement* media = printMode->FindChild("MediaTypeId");
     if (media == nullptr) {
-        request.mediaTypeId.clear();
-        request.mediaTypeUniqueId.clear();
-        settings.mediaTypeName.clear();
-        settings.mediaTypeSendCommand = -1;
+        ClearRequestMedia(request, settings);
         return;
     }
     data.mediaTypeGiven = true;
-    std::string builtinId;
-    if (media->GetAttribute("builtinUniqueId", builtinId) && !builtinId.empty()) {
-        // A custom medium: the built-in id names it, the text is its name.
-        request.mediaTypeId = builtinId;
-        media->GetText(settings.mediaTypeName);
-        data.customMediaGiven = true;
-    } else {
+    if (!ReadCustomMedium(media, request, settings, data)) {
         media->GetText(request.mediaTypeId);
         request.isGenericMedia = request.mediaTypeId == kGenericMediaId;
         settings.mediaTypeName.clear();
@@ -227,18 +227,211 @@ void ReadRequestMedia(const CXmlElement* printMode, TMode& request, JobStartData
         settings.mediaTypeSendCommand = 0;
         return;
     }
-    char sendCommand[kAttributeRoom];
-    if (media->GetAttribute("sendCommand", sendCommand, sizeof sendCommand)) {
-        data.sendCommandGiven = true;
-        int32_t value = 0;
-        if (FindWord(kOnOffWords, sendCommand, value)) {
-            settings.mediaTypeSendCommand = value;
+    ReadSendCommand(media, settings, data, function, sendCommandMessage, printModeOk);
+}
+
+// Whether a halftone request's media text names generic media. On the
+// platforms with built-in media tables a text that is in none of them is
+// generic; the generic media id always is; elsewhere no other text is, unless
+// the request already said so.
+bool IsHalftoneGenericMedia(const std::string& text, bool requested, const int32_t* selectors)
+{
+    bool generic = requested;
+    if (selectors[PLATFORM_M188] > 0) {
+        generic = !InMediaTable(kM188Media, text);
+    }
+    if (selectors[PLATFORM_M165] > 0 || selectors[PLATFORM_M161] > 0) {
+        generic = !InMediaTable(kM165M161Media, text);
+    }
+    if (text == kGenericMediaId) {
+        generic = true;
+    } else if (selectors[PLATFORM_M188] < 0 && selectors[PLATFORM_M165] < 0 &&
+               selectors[PLATFORM_M161] < 0) {
+        generic = false;
+    }
+    return generic;
+}
+
+// The media of a halftone request, from "MediaTypeId" or "MediaKey". The send
+// command is read for generic media too: the halftone request does not force
+// it off.
+void ReadHalftoneMedia(const CXmlElement* pm, CPrintModeHalftone& request, JobStartData& data,
+                       TJobSettings& settings, bool& printModeOk)
+{
+    const CXmlElement* media = FindEither(pm, "MediaTypeId", "MediaKey");
+    if (media == nullptr) {
+        ClearRequestMedia(request, settings);
+        return;
+    }
+    data.mediaTypeGiven = true;
+    if (!ReadCustomMedium(media, request, settings, data)) {
+        media->GetText(request.mediaTypeId);
+        request.isGenericMedia = IsHalftoneGenericMedia(request.mediaTypeId, request.isGenericMedia,
+                                                        data.platformSelectors);
+        settings.mediaTypeName.clear();
+    }
+    request.mediaTypeUniqueId = request.mediaTypeId;
+    ReadSendCommand(media, settings, data, kHalftoneFunction,
+                    "Bad media type send command value in halftone print mode", printModeOk);
+}
+
+// Passes and direction of a halftone request: required, except for a press
+// job, which leaves them unset.
+void ReadHalftonePassesAndDirection(const CXmlElement* pm, CPrintModeHalftone& request,
+                                    const JobStartData& data, bool& printModeOk)
+{
+    const char* const fn = kHalftoneFunction;
+    if (!ReadNumberElement(FindEither(pm, "PassesNumber", "Passes"), request.passesNumber, fn,
+                           "Bad PassesNumber in halftone print mode", printModeOk)) {
+        if (data.galvorJob) {
+            request.passesNumber = 0;
         } else {
-            JOB_LOG_ERROR(function, "%s", sendCommandMessage);
+            JOB_LOG_ERROR(fn, "PassesNumber not provided in halftone print mode");
+            printModeOk = false;
+        }
+    }
+    if (!ReadWord(pm->FindChild("Direction"), kDirectionWords, request.direction, fn,
+                  "Bad direction value in halftone print mode", printModeOk)) {
+        if (data.galvorJob) {
+            request.direction = DIRECTION_UNSET;
+        } else {
+            JOB_LOG_ERROR(fn, "Direction not provided in halftone print mode");
             printModeOk = false;
         }
     }
 }
+
+// The messages of the bad quality words of one print-mode kind.
+struct TQualityWordMessages
+{
+    const char* extraPasses;
+    const char* glossEnhancer;
+    const char* econoMode;
+};
+
+// Extra passes, gloss enhancer and econo mode of a standard or halftone
+// request. A given word is counted as given; an absent one leaves its field
+// unset, econo mode absentEconoMode.
+template <typename TMode, std::size_t N>
+void ReadQualityWords(const CXmlElement* pm, const TWord (&glossWords)[N],
+                      TOnOffValue absentEconoMode, const TQualityWordMessages& messages,
+                      const char* function, TMode& request, JobStartData& data, bool& printModeOk)
+{
+    if (ReadWord(pm->FindChild("ExtraPasses"), kOnOffWords, request.extraPasses, function,
+                 messages.extraPasses, printModeOk)) {
+        data.extraPassesGiven = true;
+    } else {
+        request.extraPasses = ONOFF_UNSET;
+    }
+    if (ReadWord(pm->FindChild("GlossEnhancer"), glossWords, request.glossEnhancer, function,
+                 messages.glossEnhancer, printModeOk)) {
+        data.glossEnhancerGiven = true;
+    } else {
+        request.glossEnhancer = GLOSS_UNSET;
+    }
+    if (ReadWord(pm->FindChild("EconoMode"), kOnOffWords, request.econoMode, function,
+                 messages.econoMode, printModeOk)) {
+        data.econoModeGiven = true;
+    } else {
+        request.econoMode = absentEconoMode;
+    }
+}
+
+// The extended print mode's text; an absent element clears it.
+template <typename TMode>
+void ReadExtendedPM(const CXmlElement* extended, TMode& request, JobStartData& data)
+{
+    if (extended != nullptr) {
+        data.extendedPMGiven = true;
+        extended->GetText(request.extendedPM);
+    } else {
+        request.extendedPM.clear();
+    }
+}
+
+// The ink level of a halftone request: a bad text stores "none".
+void ReadHalftoneInkLevel(const CXmlElement* pm, CPrintModeHalftone& request, JobStartData& data,
+                          bool& printModeOk)
+{
+    const CXmlElement* inkLevel = pm->FindChild("InkLevel");
+    if (inkLevel == nullptr) {
+        request.InkLevel = INKLEVEL_NONE;
+        return;
+    }
+    data.inkLevelGiven = true;
+    int32_t value = 0;
+    if (LookUpWord(inkLevel->GetText(), kInkLevelWords, &value)) {
+        request.InkLevel = static_cast<TInkLevel>(value);
+    } else {
+        request.InkLevel = INKLEVEL_NONE;
+        JOB_LOG_ERROR(kHalftoneFunction, "Bad ink level in halftone print mode");
+        printModeOk = false;
+    }
+}
+
+// Bits per pixel and speed of a halftone request, as texts; absent clears them.
+void ReadHalftoneBppAndSpeed(const CXmlElement* pm, CPrintModeHalftone& request, JobStartData& data)
+{
+    if (const CXmlElement* bpp = pm->FindChild("Bpp")) {
+        data.bppGiven = true;
+        bpp->GetText(request.Bpp);
+    } else {
+        request.Bpp.clear();
+    }
+    if (const CXmlElement* speed = pm->FindChild("Speed")) {
+        speed->GetText(request.speed);
+    } else {
+        request.speed.clear();
+    }
+}
+
+// The resolutions of a halftone request: the vertical one is 1 when absent,
+// the printer resolution is required.
+void ReadHalftoneResolutions(const CXmlElement* pm, CPrintModeHalftone& request, bool& printModeOk)
+{
+    const char* const fn = kHalftoneFunction;
+    if (!ReadNumberElement(pm->FindChild("VertResolution"), request.VertResolution, fn,
+                           "Bad Vertical Resolution in halftone print mode", printModeOk)) {
+        request.VertResolution = 1;
+    }
+    if (!ReadNumberElement(FindEither(pm, "PrinterResolution", "HorizResolution"),
+                           request.printerResolution, fn,
+                           "Bad PrinterResolution in halftone print mode", printModeOk)) {
+        JOB_LOG_ERROR(fn, "PrinterResolution not provided in halftone print mode");
+        printModeOk = false;
+    }
+}
+
+// The white ink and the ink set of a halftone request: required for a press
+// job, where their absence fails the model check rather than the print mode.
+void ReadHalftoneInks(const CXmlElement* pm, CPrintModeHalftone& request, JobStartData& data,
+                      TJobSettings& settings)
+{
+    if (const CXmlElement* whiteInk = pm->FindChild("WhiteInk")) {
+        whiteInk->GetText(settings.inkSettings.WhiteInk);
+    } else if (data.galvorJob) {
+        JOB_LOG_ERROR(kHalftoneFunction, "WhiteInk Tag is not provided");
+        data.statusOk = false;
+    }
+    if (const CXmlElement* inkSet = pm->FindChild("InkSet")) {
+        inkSet->GetText(settings.inkSettings.InkSet);
+        request.inkSet = settings.inkSettings.InkSet;
+    } else if (data.galvorJob) {
+        JOB_LOG_ERROR(kHalftoneFunction, "InkSet Tag is not provided");
+        data.statusOk = false;
+    }
+}
+
+const TQualityWordMessages kHalftoneQualityMessages = {
+    "Bad extra passes value in halftone print mode",
+    "Bad gloss enhancer value in halftone print mode",
+    "Bad econo mode value in halftone print mode",
+};
+const TQualityWordMessages kStandardQualityMessages = {
+    "Bad extra passes value in standard print mode",
+    "Bad gloss enhancer value in standard print mode",
+    "Bad econo mode value in standard print mode",
+};
 
 // The printer-model name the requests are read for: the selected record's
 // once the model check has found it, the job info's before.
@@ -254,169 +447,23 @@ int JobStartData::ParseHalftoneJobInfoXml(CXmlElement*& pPrintModeElement,
                                           CXmlElement*& /*pElement*/, JobStartData& data,
                                           bool& printModeOk)
 {
-    const char* const fn = kHalftoneFunction;
     const CXmlElement* pm = pPrintModeElement;
     CPrintModeHalftone& request = *data.pHalftoneRequest;
     TJobSettings& settings = data.pRasterJob->m_jobSettings;
     const int32_t* selectors = data.platformSelectors;
+    // The R8x platforms print without econo mode unless the request asks for it.
+    const bool r8x = selectors[PLATFORM_R81] >= 0 || selectors[PLATFORM_R82] >= 0;
 
-    // 1. Media.
-    const CXmlElement* media = FindEither(pm, "MediaTypeId", "MediaKey");
-    if (media == nullptr) {
-        request.mediaTypeId.clear();
-        request.mediaTypeUniqueId.clear();
-        settings.mediaTypeName.clear();
-        settings.mediaTypeSendCommand = -1;
-    } else {
-        data.mediaTypeGiven = true;
-        std::string builtinId;
-        if (media->GetAttribute("builtinUniqueId", builtinId) && !builtinId.empty()) {
-            // A custom medium: the built-in id names it, the text is its name.
-            request.mediaTypeId = builtinId;
-            media->GetText(settings.mediaTypeName);
-            data.customMediaGiven = true;
-        } else {
-            media->GetText(request.mediaTypeId);
-            const std::string& text = request.mediaTypeId;
-            bool generic = request.isGenericMedia;
-            if (selectors[PLATFORM_M188] > 0) {
-                generic = !InMediaTable(kM188Media, text);
-            }
-            if (selectors[PLATFORM_M165] > 0 || selectors[PLATFORM_M161] > 0) {
-                generic = !InMediaTable(kM165M161Media, text);
-            }
-            if (text == kGenericMediaId) {
-                generic = true;
-            } else if (selectors[PLATFORM_M188] < 0 && selectors[PLATFORM_M165] < 0 &&
-                       selectors[PLATFORM_M161] < 0) {
-                generic = false;
-            }
-            request.isGenericMedia = generic;
-            settings.mediaTypeName.clear();
-        }
-        request.mediaTypeUniqueId = request.mediaTypeId;
-
-        // Read for generic media too: the halftone request does not force the
-        // command off.
-        char sendCommand[kAttributeRoom];
-        if (media->GetAttribute("sendCommand", sendCommand, sizeof sendCommand)) {
-            data.sendCommandGiven = true;
-            int32_t value = 0;
-            if (FindWord(kOnOffWords, sendCommand, value)) {
-                settings.mediaTypeSendCommand = value;
-            } else {
-                JOB_LOG_ERROR(fn, "Bad media type send command value in halftone print mode");
-                printModeOk = false;
-            }
-        }
-    }
-
-    // 2. Passes.
-    if (!ReadNumberElement(FindEither(pm, "PassesNumber", "Passes"), request.passesNumber, fn,
-                           "Bad PassesNumber in halftone print mode", printModeOk)) {
-        if (data.galvorJob) {
-            request.passesNumber = 0;
-        } else {
-            JOB_LOG_ERROR(fn, "PassesNumber not provided in halftone print mode");
-            printModeOk = false;
-        }
-    }
-
-    // 3. Direction.
-    if (!ReadWord(pm->FindChild("Direction"), kDirectionWords, request.direction, fn,
-                  "Bad direction value in halftone print mode", printModeOk)) {
-        if (data.galvorJob) {
-            request.direction = DIRECTION_UNSET;
-        } else {
-            JOB_LOG_ERROR(fn, "Direction not provided in halftone print mode");
-            printModeOk = false;
-        }
-    }
-
-    // 4. to 6. Extra passes, gloss enhancer, econo mode.
-    if (ReadWord(pm->FindChild("ExtraPasses"), kOnOffWords, request.extraPasses, fn,
-                 "Bad extra passes value in halftone print mode", printModeOk)) {
-        data.extraPassesGiven = true;
-    } else {
-        request.extraPasses = ONOFF_UNSET;
-    }
-    if (ReadWord(pm->FindChild("GlossEnhancer"), kHalftoneGlossWords, request.glossEnhancer, fn,
-                 "Bad gloss enhancer value in halftone print mode", printModeOk)) {
-        data.glossEnhancerGiven = true;
-    } else {
-        request.glossEnhancer = GLOSS_UNSET;
-    }
-    if (ReadWord(pm->FindChild("EconoMode"), kOnOffWords, request.econoMode, fn,
-                 "Bad econo mode value in halftone print mode", printModeOk)) {
-        data.econoModeGiven = true;
-    } else {
-        const bool r8x = selectors[PLATFORM_R81] >= 0 || selectors[PLATFORM_R82] >= 0;
-        request.econoMode = r8x ? ONOFF_OFF : ONOFF_UNSET;
-    }
-
-    // 7. Extended print mode, also given as an inner PrintMode.
-    if (const CXmlElement* extended = FindEither(pm, "ExtendedPM", "PrintMode")) {
-        data.extendedPMGiven = true;
-        extended->GetText(request.extendedPM);
-    } else {
-        request.extendedPM.clear();
-    }
-
-    // 8. Ink level: a bad text stores "none".
-    if (const CXmlElement* inkLevel = pm->FindChild("InkLevel")) {
-        data.inkLevelGiven = true;
-        int32_t value = 0;
-        if (FindWord(kInkLevelWords, inkLevel->GetText(), value)) {
-            request.InkLevel = static_cast<TInkLevel>(value);
-        } else {
-            request.InkLevel = INKLEVEL_NONE;
-            JOB_LOG_ERROR(fn, "Bad ink level in halftone print mode");
-            printModeOk = false;
-        }
-    } else {
-        request.InkLevel = INKLEVEL_NONE;
-    }
-
-    // 9., 10. Bits per pixel and speed, as texts.
-    if (const CXmlElement* bpp = pm->FindChild("Bpp")) {
-        data.bppGiven = true;
-        bpp->GetText(request.Bpp);
-    } else {
-        request.Bpp.clear();
-    }
-    if (const CXmlElement* speed = pm->FindChild("Speed")) {
-        speed->GetText(request.speed);
-    } else {
-        request.speed.clear();
-    }
-
-    // 11., 12. Resolutions.
-    if (!ReadNumberElement(pm->FindChild("VertResolution"), request.VertResolution, fn,
-                           "Bad Vertical Resolution in halftone print mode", printModeOk)) {
-        request.VertResolution = 1;
-    }
-    if (!ReadNumberElement(FindEither(pm, "PrinterResolution", "HorizResolution"),
-                           request.printerResolution, fn,
-                           "Bad PrinterResolution in halftone print mode", printModeOk)) {
-        JOB_LOG_ERROR(fn, "PrinterResolution not provided in halftone print mode");
-        printModeOk = false;
-    }
-
-    // 13., 14. Inks: required for a press job, where their absence fails the
-    // model check rather than the print mode.
-    if (const CXmlElement* whiteInk = pm->FindChild("WhiteInk")) {
-        whiteInk->GetText(settings.inkSettings.WhiteInk);
-    } else if (data.galvorJob) {
-        JOB_LOG_ERROR(fn, "WhiteInk Tag is not provided");
-        data.statusOk = false;
-    }
-    if (const CXmlElement* inkSet = pm->FindChild("InkSet")) {
-        inkSet->GetText(settings.inkSettings.InkSet);
-        request.inkSet = settings.inkSettings.InkSet;
-    } else if (data.galvorJob) {
-        JOB_LOG_ERROR(fn, "InkSet Tag is not provided");
-        data.statusOk = false;
-    }
+    ReadHalftoneMedia(pm, request, data, settings, printModeOk);
+    ReadHalftonePassesAndDirection(pm, request, data, printModeOk);
+    ReadQualityWords(pm, kHalftoneGlossWords, r8x ? ONOFF_OFF : ONOFF_UNSET,
+                     kHalftoneQualityMessages, kHalftoneFunction, request, data, printModeOk);
+    // Also given as an inner PrintMode.
+    ReadExtendedPM(FindEither(pm, "ExtendedPM", "PrintMode"), request, data);
+    ReadHalftoneInkLevel(pm, request, data, printModeOk);
+    ReadHalftoneBppAndSpeed(pm, request, data);
+    ReadHalftoneResolutions(pm, request, printModeOk);
+    ReadHalftoneInks(pm, request, data, settings);
     return 1;
 }
 
@@ -441,30 +488,9 @@ int JobStartData::ParseStandardJobInfoXml(CXmlElement*& pPrintModeElement,
         printModeOk = false;
     }
 
-    if (ReadWord(pm->FindChild("ExtraPasses"), kOnOffWords, request.extraPasses, fn,
-                 "Bad extra passes value in standard print mode", printModeOk)) {
-        data.extraPassesGiven = true;
-    } else {
-        request.extraPasses = ONOFF_UNSET;
-    }
-    if (ReadWord(pm->FindChild("GlossEnhancer"), kStandardGlossWords, request.glossEnhancer, fn,
-                 "Bad gloss enhancer value in standard print mode", printModeOk)) {
-        data.glossEnhancerGiven = true;
-    } else {
-        request.glossEnhancer = GLOSS_UNSET;
-    }
-    if (ReadWord(pm->FindChild("EconoMode"), kOnOffWords, request.econoMode, fn,
-                 "Bad econo mode value in standard print mode", printModeOk)) {
-        data.econoModeGiven = true;
-    } else {
-        request.econoMode = ONOFF_UNSET;
-    }
-    if (const CXmlElement* extended = pm->FindChild("ExtendedPM")) {
-        data.extendedPMGiven = true;
-        extended->GetText(request.extendedPM);
-    } else {
-        request.extendedPM.clear();
-    }
+    ReadQualityWords(pm, kStandardGlossWords, ONOFF_UNSET, kStandardQualityMessages, fn, request,
+                     data, printModeOk);
+    ReadExtendedPM(pm->FindChild("ExtendedPM"), request, data);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "job/JobSettings.h"
 #include "job/ModelNameRules.h"
 #include "job/RasterJob.h"
+#include "model/Capabilities.h"
 #include "model/NumberText.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
@@ -29,61 +30,6 @@ namespace {
 const char* const kFunction = "JobStartData::SearchValidPrintmodes";
 
 std::atomic<TRasterLangCreator> rasterLangCreator{&CreateRasterLang};
-
-// Capability bits of the job's words: basicCaps ...
-constexpr uint32_t kHasCutter = 0x1;
-constexpr uint32_t kMediaTypeInPrintModeRequired = 0x2;
-constexpr uint32_t kMediaTypeInPrintModeUnsupported = 0x8;
-constexpr uint32_t kHasDryTime = 0x10;
-constexpr uint32_t kHasInkVolume = 0x20;
-constexpr uint32_t kHasRGBColorModeGrayscaleComposite = 0x40;
-constexpr uint32_t kHasRGBColorModeGrayscaleBlackAndGrayInkOnly = 0x80;
-constexpr uint32_t kHasRGBColorModeBlackAndWhite = 0x100;
-constexpr uint32_t kHasRGBColorManagementDeviceRGB = 0x200;
-constexpr uint32_t kHasRGBColorManagementSRGB = 0x400;
-constexpr uint32_t kHasRGBColorManagementAdobeRGB = 0x800;
-constexpr uint32_t kMarginTypeNoMargins = 0x1000;
-constexpr uint32_t kMarginTypeSmall = 0x2000;
-constexpr uint32_t kMarginTypeExtended = 0x4000;
-constexpr uint32_t kMarginLayoutMethodIncluded = 0x8000;
-constexpr uint32_t kMarginLayoutMethodAutofit = 0x10000;
-constexpr uint32_t kMarginLayoutMethodCrop = 0x20000;
-constexpr uint32_t kHasAccountingInfo = 0x40000;
-constexpr uint32_t kPrintAreaModeInkedArea = 0x100000;
-constexpr uint32_t kComments = 0x200000;
-constexpr uint32_t kHasJobSourceInfo = 0x400000;
-constexpr uint32_t kCopies = 0x800000;
-constexpr uint32_t kCMYKSwColorTransformation = 0x1000000;
-constexpr uint32_t kHasExtraPasses = 0x2000000;
-constexpr uint32_t kHasGlossEnhancer = 0x4000000;
-constexpr uint32_t kHasCustomMediaTypes = 0x8000000;
-constexpr uint32_t kHasMediaTypeSendCommandSelection = 0x20000000;
-constexpr uint32_t kHasEconoMode = 0x40000000;
-constexpr uint32_t kUnInkLimitedNative = 0x80000000;
-// ... and basicCaps2.
-constexpr uint32_t kHasExtendedPM = 0x1;
-constexpr uint32_t kMarginTypeUserDefined = 0x2;
-constexpr uint32_t kContoneCMYKPathRegular = 0x4;
-constexpr uint32_t kContoneCMYKPathCMYKToRGBTransform = 0x8;
-constexpr uint32_t kHasMediaManagementInfo = 0x10;
-constexpr uint32_t kHasGenericMediaSupport = 0x20;
-constexpr uint32_t kHasBpp = 0x40;
-constexpr uint32_t kHasInkLevel = 0x80;
-constexpr uint32_t kHasMediaFlexibilityCapacity = 0x200;
-constexpr uint32_t kHasCropMarks = 0x400;
-constexpr uint32_t kHasMediaMisMatchActionSupport = 0x4000;
-constexpr uint32_t kHasDualSidePrintingSupport = 0x10000;
-constexpr uint32_t kHasMediaManagementBowCompensation = 0x20000;
-constexpr uint32_t kHasMediaManagementInterSwathDelayOffset = 0x80000;
-constexpr uint32_t kUserDefinedMaxDetail = 0x100000;
-constexpr uint32_t kUserDefinedEconomode = 0x200000;
-constexpr uint32_t kHasMediaDestinationSupport = 0x400000;
-constexpr uint32_t kHasCollateScopeSupport = 0x800000;
-constexpr uint32_t kHasPrintingOrderSupport = 0x1000000;
-constexpr uint32_t kMarginLayoutMethodOverSize = 0x2000000;
-constexpr uint32_t kHasFolderSupport = 0x4000000;
-constexpr uint32_t kHasPrivacyPrintingSupport = 0x20000000;
-constexpr uint32_t kHasColorLevelSupport = 0x40000000;
 
 // Margin types and layout methods of the job settings.
 enum
@@ -274,27 +220,27 @@ int CPrintModeSearch::ChooseMediaSource()
 int CPrintModeSearch::CheckPrintModeFeatures()
 {
     const JobStartData& d = m_data;
-    if ((Caps(kMediaTypeInPrintModeRequired) && !d.mediaTypeGiven) ||
-        (Caps(kMediaTypeInPrintModeUnsupported) && d.mediaTypeGiven)) {
+    if ((Caps(kCapMediaTypeInPrintModeRequired) && !d.mediaTypeGiven) ||
+        (Caps(kCapMediaTypeInPrintModeUnsupported) && d.mediaTypeGiven)) {
         return Fail(VANTRIX_RESULTCODE_PRINT_MODE_NOT_SUPPORTED,
                     "Media type required in print mode but not provided or media type not "
                     "supported in print mode but specified");
     }
-    if (d.customMediaGiven && !Caps(kHasCustomMediaTypes)) {
+    if (d.customMediaGiven && !Caps(kCapCustomMediaTypes)) {
         return Fail(VANTRIX_RESULTCODE_CUSTOM_MEDIA_TYPES_NOT_SUPPORTED,
                     "Custom media types not supported");
     }
-    if (d.extraPassesGiven && !Caps(kHasExtraPasses)) {
+    if (d.extraPassesGiven && !Caps(kCapExtraPasses)) {
         return Fail(VANTRIX_RESULTCODE_EXTRA_PASSES_NOT_SUPPORTED, "Extra passes not supported");
     }
-    if (d.glossEnhancerGiven && !Caps(kHasGlossEnhancer)) {
+    if (d.glossEnhancerGiven && !Caps(kCapGlossEnhancer)) {
         return Fail(VANTRIX_RESULTCODE_GLOSS_ENHANCER_NOT_SUPPORTED,
                     "Gloss enhancer not supported");
     }
-    if (d.econoModeGiven && !Caps(kHasEconoMode)) {
+    if (d.econoModeGiven && !Caps(kCapEconoMode)) {
         return Fail(VANTRIX_RESULTCODE_ECONO_MODE_NOT_SUPPORTED, "Econo Mode not supported");
     }
-    if (Caps2(kHasExtendedPM)) {
+    if (Caps2(kCap2ExtendedPM)) {
         if (!m_data.extendedPMGiven) {
             JOB_LOG_ERROR(kFunction, "Extended PM not Provided, Use default XPM0");
             m_data.extendedPMGiven = true;
@@ -303,22 +249,23 @@ int CPrintModeSearch::CheckPrintModeFeatures()
     } else if (d.extendedPMGiven) {
         return Fail(VANTRIX_RESULTCODE_EXTENDED_PM_NOT_SUPPORTED, "Extended PM not supported");
     }
-    if (d.inkLevelGiven && !Caps2(kHasInkLevel)) {
+    if (d.inkLevelGiven && !Caps2(kCap2InkLevel)) {
         return Fail(VANTRIX_RESULTCODE_INK_LEVEL_NOT_SUPPORTED, "Ink level not supported");
     }
-    if (d.bppGiven && !Caps2(kHasBpp)) {
+    if (d.bppGiven && !Caps2(kCap2Bpp)) {
         return Fail(VANTRIX_RESULTCODE_BPP_NOT_SUPPORTED, "BPP not supported");
     }
-    if (d.mediaManagementGiven && !Caps2(kHasMediaManagementInfo)) {
+    if (d.mediaManagementGiven && !Caps2(kCap2MediaManagementInfo)) {
         return Fail(VANTRIX_RESULTCODE_MEDIA_MANAGEMENT_NOT_SUPPORTED,
                     "Media Management not supported");
     }
     const TMediaManagementInfo& media = m_settings.mediaManagementInfo;
-    if (media.bowCompensationGiven && !Caps2(kHasMediaManagementBowCompensation)) {
+    if (media.bowCompensationGiven && !Caps2(kCap2MediaManagementBowCompensationSupport)) {
         return Fail(VANTRIX_RESULTCODE_BOW_COMPENSATION_NOT_SUPPORTED,
                     "Bow Compensation not supported");
     }
-    if (media.interSwathDelayOffsetGiven && !Caps2(kHasMediaManagementInterSwathDelayOffset)) {
+    if (media.interSwathDelayOffsetGiven &&
+        !Caps2(kCap2MediaManagementInterSwathDelayOffsetSupport)) {
         return Fail(VANTRIX_RESULTCODE_INTER_SWATH_DELAY_OFFSET_NOT_SUPPORTED,
                     "InterSwathDelayOffset not supported");
     }
@@ -377,7 +324,7 @@ int CPrintModeSearch::ChoosePrintMode()
         return Fail(VANTRIX_RESULTCODE_PRINT_MODE_NOT_SUPPORTED, "Print mode not supported");
     }
     // Generic media applies to the contone and halftone lists only.
-    const bool genericMedia = (m_model->basicCaps2 & kHasGenericMediaSupport) != 0;
+    const bool genericMedia = (m_model->basicCaps2 & kCap2GenericMediaSupport) != 0;
     if (const auto* contone = dynamic_cast<const CPrintModeContone*>(m_request)) {
         return SearchList(m_model->contonePrintModes, *contone, genericMedia);
     }
@@ -397,7 +344,7 @@ int CPrintModeSearch::ChoosePrintMode()
 void CPrintModeSearch::AppendDescriptionLine()
 {
     const CPrintMode* mode = m_settings.pPrintMode;
-    if ((m_model->basicCaps2 & kHasMediaFlexibilityCapacity) == 0 ||
+    if ((m_model->basicCaps2 & kCap2MediaFlexibilityCapacity) == 0 ||
         (mode->kind != PRINTMODE_HALFTONE && mode->kind != PRINTMODE_CONTONE)) {
         return;
     }
@@ -482,16 +429,16 @@ int CPrintModeSearch::SettleMargins()
     bool typeSupported = true;
     switch (type) {
     case MARGIN_NOMARGINS:
-        typeSupported = Caps(kMarginTypeNoMargins);
+        typeSupported = Caps(kCapMarginTypeNoMargins);
         break;
     case MARGIN_SMALL:
-        typeSupported = Caps(kMarginTypeSmall);
+        typeSupported = Caps(kCapMarginTypeSmall);
         break;
     case MARGIN_EXTENDED:
-        typeSupported = Caps(kMarginTypeExtended);
+        typeSupported = Caps(kCapMarginTypeExtended);
         break;
     case MARGIN_USERDEFINED:
-        typeSupported = Caps2(kMarginTypeUserDefined);
+        typeSupported = Caps2(kCap2MarginTypeUserDefined);
         break;
     default:
         break;
@@ -507,16 +454,16 @@ int CPrintModeSearch::SettleMargins()
         methodSupported = true;
         break;
     case LAYOUT_INCLUDED:
-        methodSupported = Caps(kMarginLayoutMethodIncluded);
+        methodSupported = Caps(kCapMarginLayoutMethodIncluded);
         break;
     case LAYOUT_OVERSIZE:
-        methodSupported = Caps2(kMarginLayoutMethodOverSize);
+        methodSupported = Caps2(kCap2MarginLayoutMethodOverSize);
         break;
     case LAYOUT_AUTOFIT:
-        methodSupported = Caps(kMarginLayoutMethodAutofit);
+        methodSupported = Caps(kCapMarginLayoutMethodAutofit);
         break;
     case LAYOUT_CROP:
-        methodSupported = Caps(kMarginLayoutMethodCrop);
+        methodSupported = Caps(kCapMarginLayoutMethodCrop);
         break;
     default:
         break;
@@ -557,28 +504,28 @@ int CPrintModeSearch::CheckFinishingAndColor()
         int code;
         const char* message;
     } finishing[] = {
-        {d.cropMarksGiven && !Caps2(kHasCropMarks), VANTRIX_RESULTCODE_CROP_MARKS_NOT_SUPPORTED,
+        {d.cropMarksGiven && !Caps2(kCap2CropMarks), VANTRIX_RESULTCODE_CROP_MARKS_NOT_SUPPORTED,
          "CropMarks not supported"},
-        {d.cutterGiven && !Caps(kHasCutter), VANTRIX_RESULTCODE_CUTTER_NOT_SUPPORTED,
+        {d.cutterGiven && !Caps(kCapCutter), VANTRIX_RESULTCODE_CUTTER_NOT_SUPPORTED,
          "Cutter not supported"},
-        {d.dualSidePrintingGiven && !Caps2(kHasDualSidePrintingSupport),
+        {d.dualSidePrintingGiven && !Caps2(kCap2DualSidePrintingSupport),
          VANTRIX_RESULTCODE_DUAL_SIDE_PRINTING_NOT_SUPPORTED, "Dual Side Printing not supported"},
-        {d.mediaMisMatchActionGiven && !Caps2(kHasMediaMisMatchActionSupport),
+        {d.mediaMisMatchActionGiven && !Caps2(kCap2MediaMismatchActionSupport),
          VANTRIX_RESULTCODE_MEDIA_MISMATCH_ACTION_NOT_SUPPORTED,
          "Media Mismatch Action not supported"},
-        {d.mediaDestinationGiven && !Caps2(kHasMediaDestinationSupport),
+        {d.mediaDestinationGiven && !Caps2(kCap2MediaDestinationSupport),
          VANTRIX_RESULTCODE_MEDIA_DESTINATION_NOT_SUPPORTED, "Media Destination not supported"},
-        {d.collateScopeGiven && !Caps2(kHasCollateScopeSupport),
+        {d.collateScopeGiven && !Caps2(kCap2CollateScopeSupport),
          VANTRIX_RESULTCODE_COLLATE_SCOPE_NOT_SUPPORTED, "Collate Scope not supported"},
-        {d.printingOrderGiven && !Caps2(kHasPrintingOrderSupport),
+        {d.printingOrderGiven && !Caps2(kCap2PrintingOrderSupport),
          VANTRIX_RESULTCODE_PRINTING_ORDER_NOT_SUPPORTED, "Printing Order not supported"},
-        {d.foldingMethodTypeGiven && !Caps2(kHasFolderSupport),
+        {d.foldingMethodTypeGiven && !Caps2(kCap2FolderSupport),
          VANTRIX_RESULTCODE_FOLDING_METHODS_NOT_SUPPORTED, "Folding Methods not supported"},
-        {d.colorLevelGiven && !Caps2(kHasColorLevelSupport),
+        {d.colorLevelGiven && !Caps2(kCap2ColorLevelSupport),
          VANTRIX_RESULTCODE_COLOR_LEVEL_NOT_SUPPORTED, "Color Level not supported"},
-        {d.dryTimeGiven && !Caps(kHasDryTime), VANTRIX_RESULTCODE_DRY_TIME_NOT_SUPPORTED,
+        {d.dryTimeGiven && !Caps(kCapDryTime), VANTRIX_RESULTCODE_DRY_TIME_NOT_SUPPORTED,
          "Dry time not supported"},
-        {d.inkVolumeGiven && !Caps(kHasInkVolume), VANTRIX_RESULTCODE_INK_VOLUME_NOT_SUPPORTED,
+        {d.inkVolumeGiven && !Caps(kCapInkVolume), VANTRIX_RESULTCODE_INK_VOLUME_NOT_SUPPORTED,
          "Ink volume not supported"},
     };
     for (const auto& check : finishing) {
@@ -594,7 +541,7 @@ int CPrintModeSearch::CheckFinishingAndColor()
     if (result != 0) {
         return result;
     }
-    if (d.cmykSwColorTransformationGiven && !Caps(kCMYKSwColorTransformation)) {
+    if (d.cmykSwColorTransformationGiven && !Caps(kCapCMYKSwColorTransformation)) {
         return Fail(VANTRIX_RESULTCODE_CMYK_SW_COLOR_TRANSFORMATION_NOT_SUPPORTED,
                     "CMYK software color transformation not supported");
     }
@@ -610,33 +557,33 @@ int CPrintModeSearch::CheckFinishingAndColor()
         int code;
         const char* message;
     } others[] = {
-        {d.accountingGiven && !Caps(kHasAccountingInfo),
+        {d.accountingGiven && !Caps(kCapAccountingInfo),
          VANTRIX_RESULTCODE_ACCOUNTING_INFO_NOT_SUPPORTED, "Accounting information not supported"},
-        {d.commentsGiven && !Caps(kComments), VANTRIX_RESULTCODE_COMMENTS_NOT_SUPPORTED,
+        {d.commentsGiven && !Caps(kCapComments), VANTRIX_RESULTCODE_COMMENTS_NOT_SUPPORTED,
          "Comments not supported"},
-        {d.jobSourceGiven && !Caps(kHasJobSourceInfo), VANTRIX_RESULTCODE_JOB_SOURCE_NOT_SUPPORTED,
+        {d.jobSourceGiven && !Caps(kCapJobSourceInfo), VANTRIX_RESULTCODE_JOB_SOURCE_NOT_SUPPORTED,
          "Job source not supported"},
-        {d.copiesGiven && !Caps(kCopies), VANTRIX_RESULTCODE_COPIES_NOT_SUPPORTED,
+        {d.copiesGiven && !Caps(kCapCopies), VANTRIX_RESULTCODE_COPIES_NOT_SUPPORTED,
          "Copies not supported"},
-        {d.userMaxDetailGiven && !Caps2(kUserDefinedMaxDetail),
+        {d.userMaxDetailGiven && !Caps2(kCap2UserDefinedMaxDetail),
          VANTRIX_RESULTCODE_USER_DEFINED_MAX_DETAIL_NOT_SUPPORTED,
          "User Defined MaxDetail not supported"},
-        {d.privacyLevelGiven && !Caps2(kHasPrivacyPrintingSupport),
+        {d.privacyLevelGiven && !Caps2(kCap2PrivacyPrintingSupport),
          VANTRIX_RESULTCODE_PRIVACY_LEVEL_INFO_NOT_SUPPORTED, "Privacy Level Info not supported"},
-        {d.privacyPinGiven && !Caps2(kHasPrivacyPrintingSupport),
+        {d.privacyPinGiven && !Caps2(kCap2PrivacyPrintingSupport),
          VANTRIX_RESULTCODE_PRIVACY_LEVEL_PIN_INFO_NOT_SUPPORTED,
          "Privacy Level Pin Info not supported"},
-        {d.userEconoModeGiven && !Caps2(kUserDefinedEconomode),
+        {d.userEconoModeGiven && !Caps2(kCap2UserDefinedEconomode),
          VANTRIX_RESULTCODE_USER_DEFINED_ECONOMODE_NOT_SUPPORTED,
          "User Defined Economdoe not supported"},
-        {d.sendCommandGiven && !Caps(kHasMediaTypeSendCommandSelection),
+        {d.sendCommandGiven && !Caps(kCapMediaTypeSendCommandSelection),
          VANTRIX_RESULTCODE_MEDIA_TYPE_SEND_COMMAND_NOT_SUPPORTED,
          "Media type send command not supported"},
-        {d.unInkLimitedNativeGiven && !Caps(kUnInkLimitedNative),
+        {d.unInkLimitedNativeGiven && !Caps(kCapUnInkLimitedNative),
          VANTRIX_RESULTCODE_UNINKLIMITEDNATIVE_NOT_SUPPORTED,
          "Advanced setting UnInkLimitedNative not supported"},
-        {(cmykPath == 0 && !Caps2(kContoneCMYKPathRegular)) ||
-             (cmykPath == 1 && !Caps2(kContoneCMYKPathCMYKToRGBTransform)),
+        {(cmykPath == 0 && !Caps2(kCap2ContoneCMYKPathRegular)) ||
+             (cmykPath == 1 && !Caps2(kCap2ContoneCMYKPathCMYKToRGBTransform)),
          VANTRIX_RESULTCODE_CONTONE_CMYK_PATH_NOT_SUPPORTED, "ContoneCMYKPath value not supported"},
     };
     for (const auto& check : others) {
@@ -663,16 +610,16 @@ int CPrintModeSearch::CheckColorMode()
         supported = true;
     } else if (std::strcmp(text, "GrayscaleComposite") == 0) {
         mode = 1;
-        supported = Caps(kHasRGBColorModeGrayscaleComposite);
+        supported = Caps(kCapRGBColorModeGrayscaleComposite);
     } else if (std::strcmp(text, "GrayscaleBlackAndGrayInkOnly") == 0) {
         mode = 2;
-        supported = Caps(kHasRGBColorModeGrayscaleBlackAndGrayInkOnly);
+        supported = Caps(kCapRGBColorModeGrayscaleBlackAndGrayInkOnly);
     } else if (std::strcmp(text, "BlackAndWhite") == 0) {
         mode = 3;
-        supported = Caps(kHasRGBColorModeBlackAndWhite);
+        supported = Caps(kCapRGBColorModeBlackAndWhite);
     } else if (std::strcmp(text, "Grayscale") == 0) {
         mode = 4;
-        supported = Caps(kHasRGBColorModeGrayscaleBlackAndGrayInkOnly);
+        supported = Caps(kCapRGBColorModeGrayscaleBlackAndGrayInkOnly);
     }
     if (!supported) {
         return Fail(VANTRIX_RESULTCODE_RGB_COLOR_MODE_NOT_SUPPORTED,
@@ -686,9 +633,9 @@ int CPrintModeSearch::CheckColorManagement()
 {
     const char* text = TextOf(m_data.pRGBColorManagementText);
     if (text == nullptr) {
-        if (Caps(kHasRGBColorManagementSRGB)) {
+        if (Caps(kCapRGBColorManagementSRGB)) {
             m_settings.rgbColorManagement = 1;
-        } else if (Caps(kHasRGBColorManagementDeviceRGB)) {
+        } else if (Caps(kCapRGBColorManagementDeviceRGB)) {
             m_settings.rgbColorManagement = 0;
         } else {
             JOB_LOG_ERROR(kFunction, "Neither 'DeviceRGB' nor 'SRGB' RGB color management type "
@@ -705,13 +652,13 @@ int CPrintModeSearch::CheckColorManagement()
     bool supported = false;
     if (std::strcmp(text, "DeviceRGB") == 0) {
         management = 0;
-        supported = Caps(kHasRGBColorManagementDeviceRGB);
+        supported = Caps(kCapRGBColorManagementDeviceRGB);
     } else if (std::strcmp(text, "sRGB") == 0) {
         management = 1;
-        supported = Caps(kHasRGBColorManagementSRGB);
+        supported = Caps(kCapRGBColorManagementSRGB);
     } else if (std::strcmp(text, "AdobeRGB") == 0) {
         management = 2;
-        supported = Caps(kHasRGBColorManagementAdobeRGB);
+        supported = Caps(kCapRGBColorManagementAdobeRGB);
     }
     if (!supported) {
         return Fail(VANTRIX_RESULTCODE_RGB_COLOR_MANAGEMENT_NOT_SUPPORTED,
@@ -735,7 +682,7 @@ int CPrintModeSearch::CheckPrintArea()
             m_settings.printAreaMode = 0;
             return 0;
         }
-        if (Caps(kPrintAreaModeInkedArea)) {
+        if (Caps(kCapPrintAreaModeInkedArea)) {
             m_settings.printAreaMode = 1;
             return 0;
         }

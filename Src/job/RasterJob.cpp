@@ -5,6 +5,7 @@
 #include "job/JobStart.h"
 #include "job/RasterJobStandIn.h"
 #include "ktlog/ktlog.h"
+#include "model/Capabilities.h"
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
@@ -15,9 +16,6 @@
 namespace {
 
 IRasterJobStandIn* rasterJobStandIn = nullptr;
-
-// Capability bit of basicCaps2: the model shows a print preview on its front panel.
-constexpr uint32_t kFrontPanelPrintPreview = 0x40000;
 
 ktlog::logger* Logger()
 {
@@ -315,7 +313,8 @@ VANTRIX_RESULTCODE CRasterJob::EmbedPrintPreview(const unsigned char* pPrintPrev
     if (m_state != RASTERJOB_STATE_IN_PAGE) {
         return BadCallSequence(kName);
     }
-    if ((m_jobSettings.printerInfo.capabilities.basicCaps2 & kFrontPanelPrintPreview) != 0) {
+    if ((m_jobSettings.printerInfo.capabilities.basicCaps2 & kCap2FrontPanelPrintPreviewSupport) !=
+        0) {
         m_pRasterLang->EmbedPrintPreview(pPrintPreviewBuffer, size);
         return VANTRIX_RESULTCODE_SUCCESS;
     }

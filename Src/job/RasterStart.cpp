@@ -6,6 +6,7 @@
 #include "job/JobLog.h"
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
+#include "model/Capabilities.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
 #include "pdls/IRasterLang.h"
@@ -28,7 +29,6 @@ const char* const kSizeMessage =
 const char* const kFormatNotSupported = "Raster format not supported";
 const char* const kBadPalette = "Invalid parameters. Bad Palette XML contents";
 
-constexpr uint32_t kCapUnknownPageHeight = 0x80000;
 constexpr unsigned kAttributeRoom = 1024;
 // A palette holds at most 256 entries: indexes of 8 bits.
 constexpr unsigned kMaxIndexedBits = 8;
@@ -190,6 +190,121 @@ bool ComputeRowLayout(const TRasterFormat& format, uint32_t srcX, uint32_t minHr
     return true;
 }
 
+// The block's smallest plane resolutions, through which its offsets, heights
+// and plane widths are converted, after the checks of the host format's
+// resolutions: a press row may not be wider than the widest media of the
+// source, and a standard print mode allows a range of resolutions.
+VANTRIX_RESULTCODE TakeBlockResolutions(const TJobSettings& settings, const TRasterFormat& host,
+                                        uint32_t srcX, TRasterJobData& page)
+{
+    page.minHres = host.planes.front().hres;
+    page.minVres = host.planes.front().vres;
+    const CPrinterModel* model = settings.pPrinterModel;
+    if (model != nullptr && model->Name.find("Galvor") != std::string::npos) {
+        const uint64_t mediaWidth =
+            settings.pMediaSource != nullptr ? settings.pMediaSource->maxWidthTenthsMm : 0;
+        if (srcX > (mediaWidth * page.minHres + 127) / 254) {
+            JOB_LOG_ERROR(kFunction, "Invalid parameters. Number of Pixels in a Row exceeds the "
+                                     "maximum supported Image Width");
+            return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+        }
+    }
+
+    const auto* standard = dynamic_cast<const CPrintModeStandard*>(settings.pPrintMode);
+    for (const TRasterPlane& component : host.planes) {
+        if (standard != nullptr && (component.hres < standard->minRasterResolution ||
+                                    component.hres > standard->maxRasterResolution ||
+                                    component.vres < standard->minRasterResolution ||
+                                    component.vres > standard->maxRasterResolution)) {
+            JOB_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
+            return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
+        }
+        page.minHres = std::min(page.minHres, component.hres);
+        page.minVres = std::min(page.minVres, component.vres);
+    }
+    if (page.minHres == 0 || page.minVres == 0) {
+        JOB_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
+        return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
+    }
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+// Where a block lies on the page, in page rows.
+struct TBlockPlacement
+{
+    uint64_t offYDots = 0;
+    uint64_t heightDots = 0;
+};
+
+// Places the block on the page and cuts its rows: every value derived from the
+// block's sizes is taken in 64 bits, and a block whose values do not fit the
+// page record's 32 bits is refused. Every block of a page has the first one's
+// horizontal offset, and only the first may have a vertical one; a halftone
+// block has none.
+VANTRIX_RESULTCODE PlaceBlock(const CPrintMode* printMode, const TRasterFormat& configured,
+                              uint32_t offX, uint32_t offY, uint32_t srcX, uint32_t dstY,
+                              TRasterJobData& page, TBlockRowLayout& rowLayout,
+                              TBlockPlacement& placement)
+{
+    if (dynamic_cast<const CPrintModeHalftone*>(printMode) != nullptr && offX != 0) {
+        JOB_LOG_ERROR(kFunction, "Invalid parameters. Horizontal raster offset must be 0 for "
+                                 "Halftone print modes");
+        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    }
+
+    const uint32_t resolution = page.pageResolution;
+    const uint64_t offXDots = ToPageDots(offX, resolution, page.minHres);
+    placement.offYDots = ToPageDots(offY, resolution, page.minVres);
+    placement.heightDots = ToPageDots(dstY, resolution, page.minVres);
+    const uint64_t endY = uint64_t{page.currentY} + placement.offYDots + placement.heightDots;
+    if (offXDots > kUInt32Max || endY > kUInt32Max ||
+        !ComputeRowLayout(configured, srcX, page.minHres, rowLayout)) {
+        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    }
+
+    if (page.currentY == 0) {
+        page.horizontalOffset = static_cast<uint32_t>(offXDots);
+        return VANTRIX_RESULTCODE_SUCCESS;
+    }
+    if (offXDots != page.horizontalOffset) {
+        JOB_LOG_ERROR(kFunction, "Invalid parameters. Horizontal raster offset must be the "
+                                 "same for all raster blocks in the page");
+        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    }
+    if (offY != 0) {
+        JOB_LOG_ERROR(kFunction, "Invalid parameters. Vertical raster offset must be 0 for "
+                                 "blocks others than the first one");
+        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    }
+    return VANTRIX_RESULTCODE_SUCCESS;
+}
+
+// What the raster language is told of the block, besides its palette.
+void DescribeBlock(const TRasterFormat& configured, uint32_t offX, uint32_t offY, uint32_t srcX,
+                   uint32_t srcY, uint32_t dstX, uint32_t dstY, uint64_t heightDots,
+                   const TJobSettings& settings, const TRasterJobData& page, TRasterInfo& info)
+{
+    info.format = configured;
+    info.srcX = srcX;
+    info.srcY = srcY;
+    info.dstX = dstX;
+    info.dstY = dstY;
+    info.offX = offX;
+    info.offY = offY;
+    info.compressionLevel =
+        settings.compressionControl < 0 ? 0 : static_cast<uint32_t>(settings.compressionControl);
+    // A first block that reaches to within 5 millimetres of the inked area's
+    // end needs no blank rows after it.
+    info.completeWithBlanks = dstY != 0;
+    if (dstY != 0 && settings.printAreaMode == 1 && page.blockCount == 1) {
+        const uint32_t resolution = page.pageResolution;
+        const uint64_t fiveMillimetres = (uint64_t{resolution} * 50 + 127) / 254;
+        info.completeWithBlanks =
+            heightDots + fiveMillimetres < pageconfig::Dots(page.printableHeight, resolution);
+    }
+}
+
 } // namespace
 
 VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const char* pPaletteXML,
@@ -222,46 +337,17 @@ VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const c
     static const TRasterLang noRasterLang;
     const TRasterLang& rasterLang =
         settings.pRasterLangRecord != nullptr ? *settings.pRasterLangRecord : noRasterLang;
-    TRasterInfo info;
     TRasterFormat host;
     if (!ReadHostFormat(pRasterFormatXML,
                         rasterLang.GetSwitchBool("Halftone1BitPixelIsComponentPlaneMajor"), host)) {
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-
-    // The press rows may not be wider than the widest media of the source.
-    page.minHres = host.planes.front().hres;
-    page.minVres = host.planes.front().vres;
-    const CPrinterModel* model = settings.pPrinterModel;
-    if (model != nullptr && model->Name.find("Galvor") != std::string::npos) {
-        const uint64_t mediaWidth =
-            settings.pMediaSource != nullptr ? settings.pMediaSource->maxWidthTenthsMm : 0;
-        if (srcX > (mediaWidth * page.minHres + 127) / 254) {
-            JOB_LOG_ERROR(kFunction, "Invalid parameters. Number of Pixels in a Row exceeds the "
-                                     "maximum supported Image Width");
-            return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-        }
+    VANTRIX_RESULTCODE rc = TakeBlockResolutions(settings, host, srcX, page);
+    if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+        return rc;
     }
 
     const CPrintMode* printMode = settings.pPrintMode;
-    const auto* standard = dynamic_cast<const CPrintModeStandard*>(printMode);
-    for (const TRasterPlane& component : host.planes) {
-        if (standard != nullptr && (component.hres < standard->minRasterResolution ||
-                                    component.hres > standard->maxRasterResolution ||
-                                    component.vres < standard->minRasterResolution ||
-                                    component.vres > standard->maxRasterResolution)) {
-            JOB_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
-            return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
-        }
-        page.minHres = std::min(page.minHres, component.hres);
-        page.minVres = std::min(page.minVres, component.vres);
-    }
-    // Offsets, heights and plane widths are converted through these.
-    if (page.minHres == 0 || page.minVres == 0) {
-        JOB_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
-        return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
-    }
-
     const TRasterFormat* configured =
         printMode != nullptr ? FindConfiguredFormat(rasterLang, *printMode, host) : nullptr;
     page.pRasterFormat = configured;
@@ -269,74 +355,30 @@ VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const c
         JOB_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
         return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
     }
-
+    TRasterInfo info;
     if (configured->IsIndexed() &&
         !ReadPalette(pPaletteXML, configured->GetBitsPerPixel(), info.palette)) {
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
 
-    if (dynamic_cast<const CPrintModeHalftone*>(printMode) != nullptr && offX != 0) {
-        JOB_LOG_ERROR(kFunction, "Invalid parameters. Horizontal raster offset must be 0 for "
-                                 "Halftone print modes");
-        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+    TBlockPlacement placement;
+    rc = PlaceBlock(printMode, *configured, offX, offY, srcX, dstY, page, m_rowLayout, placement);
+    if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+        return rc;
     }
-
-    // Every value derived from the block's sizes is taken in 64 bits; a block
-    // whose values do not fit the page record's 32 bits is refused.
-    const uint32_t resolution = page.pageResolution;
-    const uint64_t offXDots = ToPageDots(offX, resolution, page.minHres);
-    const uint64_t offYDots = ToPageDots(offY, resolution, page.minVres);
-    const uint64_t heightDots = ToPageDots(dstY, resolution, page.minVres);
-    const uint64_t endY = uint64_t{page.currentY} + offYDots + heightDots;
-    if (offXDots > kUInt32Max || endY > kUInt32Max ||
-        !ComputeRowLayout(*configured, srcX, page.minHres, m_rowLayout)) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
-        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-    }
-
-    if (page.currentY == 0) {
-        page.horizontalOffset = static_cast<uint32_t>(offXDots);
-    } else {
-        if (offXDots != page.horizontalOffset) {
-            JOB_LOG_ERROR(kFunction, "Invalid parameters. Horizontal raster offset must be the "
-                                     "same for all raster blocks in the page");
-            return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-        }
-        if (offY != 0) {
-            JOB_LOG_ERROR(kFunction, "Invalid parameters. Vertical raster offset must be 0 for "
-                                     "blocks others than the first one");
-            return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-        }
-    }
-
-    info.format = *configured;
-    info.srcX = srcX;
-    info.srcY = srcY;
-    info.dstX = dstX;
-    info.dstY = dstY;
-    info.offX = offX;
-    info.offY = offY;
-    info.compressionLevel =
-        settings.compressionControl < 0 ? 0 : static_cast<uint32_t>(settings.compressionControl);
-    // A first block that reaches to within 5 millimetres of the inked area's
-    // end needs no blank rows after it.
-    info.completeWithBlanks = dstY != 0;
-    if (dstY != 0 && settings.printAreaMode == 1 && page.blockCount == 1) {
-        const uint64_t fiveMillimetres = (uint64_t{resolution} * 50 + 127) / 254;
-        info.completeWithBlanks =
-            heightDots + fiveMillimetres < pageconfig::Dots(page.printableHeight, resolution);
-    }
-
+    DescribeBlock(*configured, offX, offY, srcX, srcY, dstX, dstY, placement.heightDots, settings,
+                  page, info);
     if (!m_pRasterLang->StartRaster(info)) {
         JOB_LOG_ERROR(kFunction, "m_pRasterLang->StartRaster failed");
         return VANTRIX_RESULTCODE_ERROR;
     }
+
     page.srcX = srcX;
     page.srcY = srcY;
     page.dstX = dstX;
     page.dstY = dstY;
     page.rowsInBlock = 0;
-    page.currentY = static_cast<uint32_t>(page.currentY + offYDots);
+    page.currentY = static_cast<uint32_t>(page.currentY + placement.offYDots);
     // The press language takes each row whole.
     m_rowLayout.wholeRow = settings.pRasterLangRecord != nullptr &&
                            settings.pRasterLangRecord->id == RASTERLANG_RASTER_GALVOR;

@@ -67,6 +67,28 @@ enum TInkLevel : int32_t
 // Value of a PCL command field that is not sent.
 constexpr int32_t printModeCommandNotSent = -1234;
 
+// The values that a print mode of any kind gives the printer languages'
+// commands: the attributes of its LanguageCommands element in the
+// configuration. A PCL value of printModeCommandNotSent is not sent.
+struct TLanguageCommands
+{
+    std::string pjlMediaTypeCommandValue;
+    std::string pjlMediaTypeIndexCommandValue;
+    int32_t pclMediaTypeCommandValue = printModeCommandNotSent;
+    int32_t pclMediaTypeIndexCommandValue = printModeCommandNotSent;
+    int32_t ktglQualityCommandValue = printModeCommandNotSent;
+    int32_t pclQualityCommandValue = printModeCommandNotSent;
+    std::string pjlMaxDetailCommandValue;
+    std::string pjlRETCommandValue;
+    std::string pjlExtraPassesCommandValue;
+    std::string pjlGlossEnhancerCommandValue;
+    std::string pjlEconoModeCommandValue;
+    std::string pjlUnidirectionalCommandValue;
+    std::string ktglUnidirectionalCommandValue;
+    std::string pclUnidirectionalCommandValue;
+    std::string pjlExtendedPMCommandValue;
+};
+
 // What a print-mode comparison reads from, and writes back to, the job that
 // runs the search. Each job keeps its own, so the searches of several open
 // jobs do not disturb one another.
@@ -111,7 +133,7 @@ protected:
                       TPrintModeMatchContext& context) const;
 };
 
-class CPrintModeStandard : public CPrintMode
+class CPrintModeStandard : public CPrintMode, public TLanguageCommands
 {
 public:
     CPrintModeStandard();
@@ -132,27 +154,10 @@ public:
     uint32_t maxRasterResolution = 0;
     uint32_t printerResolution = 0;
 
-    // Values of the printer languages' commands.
-    std::string pjlMediaTypeCommandValue;
-    std::string pjlMediaTypeIndexCommandValue;
-    int32_t pclMediaTypeCommandValue = printModeCommandNotSent;
-    int32_t pclMediaTypeIndexCommandValue = printModeCommandNotSent;
-    int32_t ktglQualityCommandValue = printModeCommandNotSent;
-    int32_t pclQualityCommandValue = printModeCommandNotSent;
-    std::string pjlMaxDetailCommandValue;
-    std::string pjlRETCommandValue;
-    std::string pjlExtraPassesCommandValue;
-    std::string pjlGlossEnhancerCommandValue;
-    std::string pjlEconoModeCommandValue;
-    std::string pjlUnidirectionalCommandValue;
-    std::string ktglUnidirectionalCommandValue;
-    std::string pclUnidirectionalCommandValue;
-
-    std::string pjlExtendedPMCommandValue;
     bool isGenericMedia = false; // set on requests for the generic media only
 };
 
-class CPrintModeContone : public CPrintMode
+class CPrintModeContone : public CPrintMode, public TLanguageCommands
 {
 public:
     CPrintModeContone();
@@ -179,29 +184,13 @@ public:
     std::string speed;
     uint32_t VertResolution = 0; // dots per inch
 
-    // Values of the printer languages' commands.
-    std::string pjlMediaTypeCommandValue;
-    std::string pjlMediaTypeIndexCommandValue;
-    int32_t pclMediaTypeCommandValue = printModeCommandNotSent;
-    int32_t pclMediaTypeIndexCommandValue = printModeCommandNotSent;
-    int32_t ktglQualityCommandValue = printModeCommandNotSent;
-    int32_t pclQualityCommandValue = printModeCommandNotSent;
-    std::string pjlMaxDetailCommandValue;
-    std::string pjlRETCommandValue;
-    std::string pjlExtraPassesCommandValue;
-    std::string pjlGlossEnhancerCommandValue;
-    std::string pjlEconoModeCommandValue;
-    std::string pjlUnidirectionalCommandValue;
-    std::string ktglUnidirectionalCommandValue;
-    std::string pclUnidirectionalCommandValue;
-
-    std::string pjlExtendedPMCommandValue;
     bool isGenericMedia = false; // set on requests for the generic media only
+    // The command values that only the contone modes carry.
     std::string pjlEfficiencyModeCommandValue;
     std::string pjlInkDensityCommandValue;
 };
 
-class CPrintModeHalftone : public CPrintMode
+class CPrintModeHalftone : public CPrintMode, public TLanguageCommands
 {
 public:
     CPrintModeHalftone();
@@ -227,22 +216,5 @@ public:
     std::string inkSet;
     uint32_t printerResolution = 0; // dots per inch
 
-    // Values of the printer languages' commands.
-    std::string pjlMediaTypeCommandValue;
-    std::string pjlMediaTypeIndexCommandValue;
-    int32_t pclMediaTypeCommandValue = printModeCommandNotSent;
-    int32_t pclMediaTypeIndexCommandValue = printModeCommandNotSent;
-    int32_t ktglQualityCommandValue = printModeCommandNotSent;
-    int32_t pclQualityCommandValue = printModeCommandNotSent;
-    std::string pjlMaxDetailCommandValue;
-    std::string pjlRETCommandValue;
-    std::string pjlExtraPassesCommandValue;
-    std::string pjlGlossEnhancerCommandValue;
-    std::string pjlEconoModeCommandValue;
-    std::string pjlUnidirectionalCommandValue;
-    std::string ktglUnidirectionalCommandValue;
-    std::string pclUnidirectionalCommandValue;
-
-    std::string pjlExtendedPMCommandValue;
     bool isGenericMedia = false; // set on requests for the generic media only
 };

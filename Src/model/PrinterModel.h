@@ -190,8 +190,9 @@ public:
     std::list<std::string> aliases;
     std::string Manufacturer;
     std::string Family;
-    uint32_t basicCaps;  // capability word 0
-    uint32_t basicCaps2; // capability word 1
+    // The capability words 0 and 1; model/Capabilities.h names their bits.
+    uint32_t basicCaps;
+    uint32_t basicCaps2;
     std::vector<TMediaSource> mediaSources;
     int32_t defaultMediaSource; // index in mediaSources, -1 none
     TOverspray overspray;

@@ -28,7 +28,7 @@ TEST(BriselPageRecord, DryTimeAndInkVolumeOnThisLanguagesScales)
                  {10, -15, 2}, {11, -10, 2}, {21, -5, 3}};
     for (const auto& c : cases) {
         TParts parts;
-        parts.Caps(kCapHasDryTime | kCapHasInkVolume, 0);
+        parts.Caps(kCapDryTime | kCapInkVolume, 0);
         parts.settings.dryTime = c.percent;
         parts.settings.inkVolume = c.percent;
         const TRecord record = parts.Fill();
@@ -41,7 +41,7 @@ TEST(BriselPageRecord, DryTimeAndInkVolumeOnThisLanguagesScales)
     parts.settings.inkVolume = 100;
     EXPECT_EQ(-1234, parts.Fill().dryTime);
     EXPECT_EQ(-1234, parts.Fill().inkVolume);
-    parts.Caps(kCapHasDryTime, 0);
+    parts.Caps(kCapDryTime, 0);
     EXPECT_EQ(30, parts.Fill().dryTime);
     EXPECT_EQ(-1234, parts.Fill().inkVolume);
 }
@@ -176,7 +176,7 @@ TEST(BriselPageRecord, GeometryRecordsAndFixedValues)
                 record.mediaManagementInfo == nullptr);
 
     // The job's records, each with its capability.
-    parts.Caps(kCapComments | kCapHasAccountingInfo, kCap2HasMediaManagementInfo);
+    parts.Caps(kCapComments | kCapAccountingInfo, kCap2MediaManagementInfo);
     record = parts.Fill();
     EXPECT_EQ(&parts.settings.commentLines, record.commentLines);
     EXPECT_EQ(&parts.settings.accountingInfo, record.accountingInfo);

@@ -74,7 +74,7 @@ void SetReferenceMode(CPrintModeHalftone& mode)
 // no overspray, a 1173 x 1067 page at 360 dpi.
 void SetReferenceJob(TParts& parts, const galvortest::TReferenceJob& job)
 {
-    parts.Caps(kCapCopies | kCapComments | kCapHasAccountingInfo, 0);
+    parts.Caps(kCapCopies | kCapComments | kCapAccountingInfo, 0);
     parts.settings.copies = 2;
     parts.settings.marginType = 0;
     parts.settings.marginLayoutMethod = kLayoutMethodCrop;
@@ -433,7 +433,7 @@ TEST(GalvorPageRecord, PrintModeValuesFromAHalftoneModeOnly)
     };
     TParts parts;
     parts.settings.mediaTypeSendCommand = 1;
-    parts.Caps(0, kCap2HasGenericMediaSupport);
+    parts.Caps(0, kCap2GenericMediaSupport);
     CPrintModeHalftone& halftone = parts.Halftone();
     fillMode(halftone);
     halftone.VertResolution = 1200;
@@ -499,7 +499,7 @@ TEST(GalvorPageRecord, MediaTypeOfAHalftoneMode)
         parts.settings.mediaTypeSendCommand = c.sendCommand;
         parts.Switch("MediaTypeSendCommand", c.sendSwitch);
         parts.settings.mediaTypeName = c.mediaName;
-        parts.Caps(0, c.generic ? kCap2HasGenericMediaSupport : 0);
+        parts.Caps(0, c.generic ? kCap2GenericMediaSupport : 0);
         CPrintModeHalftone& mode = parts.Halftone();
         mode.mediaTypeId = c.modeId;
         mode.mediaTypeUniqueId = c.modeUniqueId;

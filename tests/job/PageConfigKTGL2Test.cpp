@@ -231,7 +231,7 @@ TEST(KTGL2PageRecord, MediaTypeAndMediaId)
         parts.settings.mediaTypeSendCommand = c.sendCommand;
         parts.Switch("MediaTypeSendCommand", c.sendSwitch);
         parts.settings.mediaTypeName = c.mediaName;
-        parts.Caps(0, c.generic ? kCap2HasGenericMediaSupport : 0);
+        parts.Caps(0, c.generic ? kCap2GenericMediaSupport : 0);
         parts.Standard().mediaTypeId = c.modeId;
         parts.Standard().mediaTypeUniqueId = c.modeUniqueId;
         parts.Standard().pjlMediaTypeCommandValue = "Plain";

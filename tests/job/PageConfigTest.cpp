@@ -195,7 +195,7 @@ TEST(PageConfigRules, MediaTypeSendingAndTheMediaId)
         parts.settings.mediaTypeSendCommand = c.sendCommand;
         parts.Switch("MediaTypeSendCommand", c.sendSwitch);
         parts.settings.mediaTypeName = c.mediaName;
-        parts.Caps(0, c.generic ? kCap2HasGenericMediaSupport : 0);
+        parts.Caps(0, c.generic ? kCap2GenericMediaSupport : 0);
         auto& mode = static_cast<CPrintModeStandard&>(*parts.mode);
         mode.mediaTypeId = c.modeId;
         mode.mediaTypeUniqueId = c.modeUniqueId;
@@ -407,7 +407,7 @@ TEST(TessarPageRecord, DryTimeAndInkVolumeOnThePrintersScales)
     } cases[] = {{100, 8, 6}, {0, 0, 2}, {-1, 3, 4}, {50, 4, 4}, {12, 1, 2}, {21, 1, 3}};
     for (const auto& c : cases) {
         TParts parts;
-        parts.Caps(kCapHasDryTime | kCapHasInkVolume, 0);
+        parts.Caps(kCapDryTime | kCapInkVolume, 0);
         parts.settings.dryTime = c.percent;
         parts.settings.inkVolume = c.percent;
         const TRecord record = parts.Fill();
@@ -560,17 +560,17 @@ TEST(TessarPageRecord, ValuesOfOneKindOfPrintMode)
     EXPECT_EQ("", record.pjlEfficiencyModeCommandValue);
     EXPECT_EQ(-1234, record.pclMediaTypeIndexCommandValue);
     EXPECT_EQ("CRET", record.pjlRETCommandValue);
-    parts.Caps(0, kCap2HasInkdensity);
+    parts.Caps(0, kCap2InkDensity);
     record = parts.Fill();
     EXPECT_EQ("DENSE", record.pjlInkDensityCommandValue);
     EXPECT_EQ("", record.pjlEfficiencyModeCommandValue);
-    parts.Caps(0, kCap2HasEfficiencyMode);
+    parts.Caps(0, kCap2EfficiencyMode);
     EXPECT_EQ("EFF", parts.Fill().pjlEfficiencyModeCommandValue);
 
     auto halftone = std::make_unique<CPrintModeHalftone>();
     halftone->pclQualityCommandValue = 5;
     parts.mode = std::move(halftone);
-    parts.Caps(0, kCap2HasInkdensity | kCap2HasEfficiencyMode);
+    parts.Caps(0, kCap2InkDensity | kCap2EfficiencyMode);
     record = parts.Fill();
     EXPECT_EQ(5, record.pclQualityCommandValue);
     EXPECT_EQ("", record.pjlInkDensityCommandValue);

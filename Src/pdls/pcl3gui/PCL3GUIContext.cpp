@@ -24,29 +24,6 @@ const char kStartRasterGraphics[] = "\x1B*r1A";
 const char kOpenTransfer[] = "\x1B*b";
 const char kCloseBlock[] = "0Y\x1B*rC";
 
-// The printer's number of the method a compressor reports for a row.
-uint32_t MethodNumber(uint32_t method, bool whiteIsFF)
-{
-    switch (method) {
-    case COMPRESSION_RLE:
-        return 1;
-    case COMPRESSION_TIFF:
-        return 2;
-    case COMPRESSION_DELTA:
-        return 3;
-    case COMPRESSION_ADAPTATIVE:
-        return 5;
-    case COMPRESSION_BERT:
-    case COMPRESSION_KTA:
-        return whiteIsFF ? 10 : 11;
-    case COMPRESSION_TAOS:
-    case COMPRESSION_KTA2:
-        return 12;
-    default:
-        return 0;
-    }
-}
-
 // The value a table argument selects, or false for -1 and every value outside it.
 template <size_t N> bool Select(const int32_t (&table)[N], int32_t t, int32_t* value)
 {
@@ -82,6 +59,102 @@ bool PlaneRowBytes(const TRasterFormat& format, unsigned n, uint64_t width, uint
         return false;
     }
     return ComputeRowBytes(samples / minHres, format.GetPlaneBits(n), format.alignment, bytes);
+}
+
+// The row geometry of a new block, in 64 bits until it is checked.
+struct TBlockGeometry
+{
+    uint32_t minHres = 0; // the smallest plane resolutions
+    uint32_t minVres = 0;
+    uint64_t rowWidth = 0; // pixels of the host's row that are sent
+    uint64_t rowBytes = 0;
+    // A chunky block whose horizontal offset is not a cursor move sends its
+    // rows widened by a white lead-in of that many pixels.
+    bool widen = false;
+    uint64_t sendWidth = 0;
+    uint64_t sendBytes = 0;
+    std::vector<uint32_t> planeBytes; // of each sent plane row
+    uint64_t rowUnits = 0;            // what the compressor codes per row
+};
+
+// The geometry of a block of info at the configuration's resolution, printable
+// width and flags; false when the resolution or a plane resolution is 0, the
+// format has no planes, or a row size does not fit 32 bits.
+bool ComputeBlockGeometry(const TRasterInfo& info, uint64_t res, uint32_t printableWidth,
+                          uint32_t flags, TBlockGeometry& geometry)
+{
+    const TRasterFormat& format = info.format;
+    if (res == 0 || format.planes.empty()) {
+        return false;
+    }
+    uint32_t minHres = format.planes.front().hres;
+    uint32_t minVres = format.planes.front().vres;
+    for (const TRasterPlane& plane : format.planes) {
+        minHres = plane.hres < minHres ? plane.hres : minHres;
+        minVres = plane.vres < minVres ? plane.vres : minVres;
+    }
+    if (minHres == 0 || minVres == 0) {
+        return false;
+    }
+    geometry.minHres = minHres;
+    geometry.minVres = minVres;
+
+    // Row width: the source width, or the part of it that reaches no further
+    // than the printable width; 0 when the offset alone reaches it.
+    uint64_t rowWidth = info.srcX;
+    if ((uint64_t(info.offX) + info.dstX) * res / minHres > printableWidth) {
+        const uint64_t reach = uint64_t(printableWidth) * minHres / res;
+        rowWidth =
+            reach > info.offX && info.dstX != 0 ? (reach - info.offX) * info.srcX / info.dstX : 0;
+    }
+
+    const bool planar = format.multiPlane != 0;
+    const unsigned planeCount = format.GetNumberOfPlanes();
+    uint64_t rowBytes = 0;
+    for (unsigned n = 0; n < planeCount; ++n) {
+        uint64_t bytes = 0;
+        if (!PlaneRowBytes(format, n, rowWidth, minHres, &bytes)) {
+            return false;
+        }
+        rowBytes += bytes;
+    }
+    uint64_t sendWidth = rowWidth;
+    uint64_t sendBytes = rowBytes;
+    const bool widen =
+        !planar && info.offX != 0 && (flags & RASTERLANG_FLAG_PCL_MOVE_CAP_HORIZ_CONTONE) == 0;
+    if (widen) {
+        sendWidth += info.offX;
+        if (!ComputeRowBytes(sendWidth, format.GetBitsPerPixel(), format.alignment, &sendBytes)) {
+            return false;
+        }
+    }
+    std::vector<uint32_t> planeBytes(planeCount);
+    uint64_t rowUnits = 0;
+    for (unsigned n = 0; n < planeCount; ++n) {
+        uint64_t bytes = 0;
+        if (!PlaneRowBytes(format, n, sendWidth, minHres, &bytes) || bytes > UINT32_MAX) {
+            return false;
+        }
+        planeBytes[n] = uint32_t(bytes);
+        unsigned hres = 0;
+        unsigned vres = 0;
+        format.GetPlaneResolution(n, &hres, &vres);
+        rowUnits += sendWidth * hres / minHres;
+    }
+    // The work row holds the white lead-in and the row; each sent row is read
+    // from it whole.
+    if (sendBytes > UINT32_MAX || rowUnits > UINT32_MAX ||
+        (widen && (rowBytes > sendBytes || planeBytes[0] > sendBytes))) {
+        return false;
+    }
+    geometry.rowWidth = rowWidth;
+    geometry.rowBytes = rowBytes;
+    geometry.widen = widen;
+    geometry.sendWidth = sendWidth;
+    geometry.sendBytes = sendBytes;
+    geometry.planeBytes.swap(planeBytes);
+    geometry.rowUnits = rowUnits;
+    return true;
 }
 
 } // namespace
@@ -181,85 +254,16 @@ bool CPCL3GUIContext::WriteFormatted(const char* format, ...)
 bool CPCL3GUIContext::StartRaster(const TRasterInfo& info)
 {
     if (m_oneBlockPerPage && m_blockOpen) {
-        // A later block of the page continues the open one; it must be laid out
-        // as the open block is, since the rows keep its geometry and compressor.
-        const TRasterInfo& open = m_rasterTransferInfo;
-        if (!(info.format == open.format) || info.srcX != open.srcX || info.offX != open.offX) {
-            return false;
-        }
-        m_blockCount += 1;
-        m_rasterTransferInfo = info;
-        m_planeInRow = 0;
-        m_rowsInBlock = 0;
-        return true;
+        return ContinueOpenBlock(info);
     }
-
-    const TRasterFormat& format = info.format;
-    const uint64_t res = m_config.resolution;
-    if (res == 0 || format.planes.empty()) {
-        return false;
-    }
-    uint32_t minHres = format.planes.front().hres;
-    uint32_t minVres = format.planes.front().vres;
-    for (const TRasterPlane& plane : format.planes) {
-        minHres = plane.hres < minHres ? plane.hres : minHres;
-        minVres = plane.vres < minVres ? plane.vres : minVres;
-    }
-    if (minHres == 0 || minVres == 0) {
-        return false;
-    }
-
-    // Row width: the source width, or the part of it that reaches no further
-    // than the printable width; 0 when the offset alone reaches it.
-    uint64_t rowWidth = info.srcX;
-    if ((uint64_t(info.offX) + info.dstX) * res / minHres > m_config.printableWidth) {
-        const uint64_t reach = uint64_t(m_config.printableWidth) * minHres / res;
-        rowWidth =
-            reach > info.offX && info.dstX != 0 ? (reach - info.offX) * info.srcX / info.dstX : 0;
-    }
-
-    const bool planar = format.multiPlane != 0;
-    const unsigned planeCount = format.GetNumberOfPlanes();
-    uint64_t rowBytes = 0;
-    for (unsigned n = 0; n < planeCount; ++n) {
-        uint64_t bytes = 0;
-        if (!PlaneRowBytes(format, n, rowWidth, minHres, &bytes)) {
-            return false;
-        }
-        rowBytes += bytes;
-    }
-    uint64_t sendWidth = rowWidth;
-    uint64_t sendBytes = rowBytes;
-    const bool widen = !planar && info.offX != 0 &&
-                       (m_config.flags & RASTERLANG_FLAG_PCL_MOVE_CAP_HORIZ_CONTONE) == 0;
-    if (widen) {
-        sendWidth += info.offX;
-        if (!ComputeRowBytes(sendWidth, format.GetBitsPerPixel(), format.alignment, &sendBytes)) {
-            return false;
-        }
-    }
-    std::vector<uint32_t> planeBytes(planeCount);
-    uint64_t rowUnits = 0;
-    for (unsigned n = 0; n < planeCount; ++n) {
-        uint64_t bytes = 0;
-        if (!PlaneRowBytes(format, n, sendWidth, minHres, &bytes) || bytes > UINT32_MAX) {
-            return false;
-        }
-        planeBytes[n] = uint32_t(bytes);
-        unsigned hres = 0;
-        unsigned vres = 0;
-        format.GetPlaneResolution(n, &hres, &vres);
-        rowUnits += sendWidth * hres / minHres;
-    }
-    // The work row holds the white lead-in and the row; each sent row is read
-    // from it whole.
-    if (sendBytes > UINT32_MAX || rowUnits > UINT32_MAX ||
-        (widen && (rowBytes > sendBytes || planeBytes[0] > sendBytes))) {
+    TBlockGeometry geometry;
+    if (!ComputeBlockGeometry(info, m_config.resolution, m_config.printableWidth, m_config.flags,
+                              geometry)) {
         return false;
     }
     std::unique_ptr<unsigned char[]> paddedRow;
-    if (widen) {
-        paddedRow.reset(new (std::nothrow) unsigned char[size_t(sendBytes)]);
+    if (geometry.widen) {
+        paddedRow.reset(new (std::nothrow) unsigned char[size_t(geometry.sendBytes)]);
         if (paddedRow == nullptr) {
             return false;
         }
@@ -270,70 +274,90 @@ bool CPCL3GUIContext::StartRaster(const TRasterInfo& info)
     m_rasterTransferInfo = info;
     m_planeInRow = 0;
     m_rowsInBlock = 0;
-    m_minHres = minHres;
-    m_minVres = minVres;
-    m_rowWidth = uint32_t(rowWidth);
-    m_rowBytes = uint32_t(rowBytes);
-    m_sendWidth = uint32_t(sendWidth);
-    m_sendBytes = uint32_t(sendBytes);
-    m_planeBytes.swap(planeBytes);
+    m_minHres = geometry.minHres;
+    m_minVres = geometry.minVres;
+    m_rowWidth = uint32_t(geometry.rowWidth);
+    m_rowBytes = uint32_t(geometry.rowBytes);
+    m_sendWidth = uint32_t(geometry.sendWidth);
+    m_sendBytes = uint32_t(geometry.sendBytes);
+    m_planeBytes.swap(geometry.planeBytes);
     m_paddedRow = std::move(paddedRow);
     if (m_paddedRow != nullptr) {
         std::memset(m_paddedRow.get(), WhiteByte(), m_sendBytes);
     }
 
-    const bool firstBlock = m_blockCount == 1;
-    const uint64_t moveY = uint64_t(info.offY) * res / minVres;
-    if (planar) {
-        if (firstBlock && !IsKestrin()) {
-            MoveCursor(uint64_t(info.offX) * res / minHres, moveY, true);
-        }
-        SendUnitOfMeasure(m_config.resolution);
-        if (m_config.flags & RASTERLANG_FLAG_PCL_SOURCE_RASTER_WIDTH) {
-            SendSourceRasterWidth(m_sendWidth);
-        }
-        if (m_config.flags & RASTERLANG_FLAG_CRD3_INSTEAD_OF_CRD2) {
-            SendConfigureRasterDataFormat3();
-        } else {
-            SendConfigureRasterDataFormat2();
-        }
-        m_planar = true;
-    } else {
-        const uint64_t hx = !widen && firstBlock ? info.offX : 0;
-        if (firstBlock && !IsKestrin()) {
-            MoveCursor(hx * res / minHres, moveY, true);
-        }
-        SendUnitOfMeasure(m_config.resolution);
-        if (m_config.flags & RASTERLANG_FLAG_PCL_SOURCE_RASTER_WIDTH) {
-            SendSourceRasterWidth(m_sendWidth);
-        }
-        SendConfigureRasterDataFormat6();
-        m_planar = false;
-    }
-    Write(kStartRasterGraphics, sizeof(kStartRasterGraphics) - 1);
-    Write(kOpenTransfer, sizeof(kOpenTransfer) - 1);
-
-    // The coders refuse a row width of 0: such a block has no pixels to code.
-    m_compressor.reset();
-    const TCompressionMethod method = format.compression.method;
-    if (m_rowWidth != 0 && HasRowCompressor(method)) {
-        m_compressor.reset(CreateRowCompressor(
-            method, format, uint32_t(rowUnits), WhiteByte(),
-            ComputeKTAFilterThreshold(
-                info.srcX, info.srcY, info.dstX, info.dstY, format.compression.filterThresholdMin,
-                format.compression.filterThresholdMax, info.compressionLevel)));
-        if (m_compressor == nullptr) {
-            // Raster graphics are already started: close them again, so that
-            // the block is not left open for rows it could not code, nor
-            // continued by the page's next block.
-            Write(kCloseBlock, sizeof(kCloseBlock) - 1);
-            m_paddedRow.reset();
-            return false;
-        }
+    SendBlockStart(info, geometry.widen);
+    if (!StartBlockCompressor(info, uint32_t(geometry.rowUnits))) {
+        return false;
     }
     // Only a block whose compressor started is open.
     m_blockOpen = true;
     m_lastMethod = kNoMethod;
+    return true;
+}
+
+bool CPCL3GUIContext::ContinueOpenBlock(const TRasterInfo& info)
+{
+    // The rows keep the open block's geometry and compressor, so the block must
+    // be laid out as the open one is.
+    const TRasterInfo& open = m_rasterTransferInfo;
+    if (!(info.format == open.format) || info.srcX != open.srcX || info.offX != open.offX) {
+        return false;
+    }
+    m_blockCount += 1;
+    m_rasterTransferInfo = info;
+    m_planeInRow = 0;
+    m_rowsInBlock = 0;
+    return true;
+}
+
+void CPCL3GUIContext::SendBlockStart(const TRasterInfo& info, bool widen)
+{
+    const uint64_t res = m_config.resolution;
+    const bool planar = info.format.multiPlane != 0;
+    if (m_blockCount == 1 && !IsKestrin()) {
+        // A widened row carries its horizontal offset as white lead-in.
+        const uint64_t x = widen ? 0 : info.offX;
+        MoveCursor(x * res / m_minHres, uint64_t(info.offY) * res / m_minVres, true);
+    }
+    SendUnitOfMeasure(m_config.resolution);
+    if (m_config.flags & RASTERLANG_FLAG_PCL_SOURCE_RASTER_WIDTH) {
+        SendSourceRasterWidth(m_sendWidth);
+    }
+    if (!planar) {
+        SendConfigureRasterDataFormat6();
+    } else if (m_config.flags & RASTERLANG_FLAG_CRD3_INSTEAD_OF_CRD2) {
+        SendConfigureRasterDataFormat3();
+    } else {
+        SendConfigureRasterDataFormat2();
+    }
+    m_planar = planar;
+    Write(kStartRasterGraphics, sizeof(kStartRasterGraphics) - 1);
+    Write(kOpenTransfer, sizeof(kOpenTransfer) - 1);
+}
+
+bool CPCL3GUIContext::StartBlockCompressor(const TRasterInfo& info, uint32_t rowUnits)
+{
+    // The coders refuse a row width of 0: such a block has no pixels to code.
+    m_compressor.reset();
+    const TRasterFormat& format = info.format;
+    const TCompressionMethod method = format.compression.method;
+    if (m_rowWidth == 0 || !HasRowCompressor(method)) {
+        return true;
+    }
+    m_compressor.reset(CreateRowCompressor(
+        method, format, rowUnits, WhiteByte(),
+        ComputeKTAFilterThreshold(info.srcX, info.srcY, info.dstX, info.dstY,
+                                  format.compression.filterThresholdMin,
+                                  format.compression.filterThresholdMax, info.compressionLevel)));
+    if (m_compressor == nullptr) {
+        // Raster graphics are already started: close them again, so that the
+        // block is not left open for rows it could not code, nor continued by
+        // the page's next block.
+        Write(kCloseBlock, sizeof(kCloseBlock) - 1);
+        m_paddedRow.reset();
+        return false;
+    }
     return true;
 }
 

@@ -116,6 +116,12 @@ protected:
     const _TPCL3GUIContextConfig& GetConfig() const { return m_config; }
 
 private:
+    // The steps of StartRaster: a later block of a page that keeps one block
+    // open; the commands that open a new block; its compressor (false, with
+    // the block closed again, when it cannot be created).
+    bool ContinueOpenBlock(const TRasterInfo& info);
+    void SendBlockStart(const TRasterInfo& info, bool widen);
+    bool StartBlockCompressor(const TRasterInfo& info, uint32_t rowUnits);
     void SetConfig(const _IPDLContextConfig& config);
     bool Write(const void* data, size_t length);
     // Formats one command into a local buffer and writes it.

@@ -55,29 +55,6 @@ uint8_t ColourCode(char letter)
     }
 }
 
-// Printer number of the compression method a row was coded with.
-uint32_t MethodNumber(uint32_t method)
-{
-    switch (method) {
-    case COMPRESSION_RLE:
-        return 1;
-    case COMPRESSION_TIFF:
-        return 2;
-    case COMPRESSION_DELTA:
-        return 3;
-    case COMPRESSION_ADAPTATIVE:
-        return 5;
-    case COMPRESSION_BERT:
-    case COMPRESSION_KTA:
-        return 10;
-    case COMPRESSION_TAOS:
-    case COMPRESSION_KTA2:
-        return 12;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 CRTLContext::CRTLContext()
@@ -446,7 +423,8 @@ void CRTLContext::SendCompressionMethod(uint32_t method)
         return;
     }
     methodCache = method;
-    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*b%um", MethodNumber(method));
+    // RTL announces Bert and KTA rows as 10, although its white byte is 0.
+    WriteFormattedOfKind(PDL_DATA_RTL, "\x1B*b%um", MethodNumber(method, true));
 }
 
 void CRTLContext::WriteRowData(const unsigned char* data, uint32_t length)
