@@ -238,11 +238,7 @@ VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
     TPageStartWork work;
     BindContext(data, work, printModes, *this);
     // The document lives until the page's settings are read and checked.
-    struct TDocumentClear
-    {
-        JobStartData& data;
-        ~TDocumentClear() { data.xmlDocument.Clear(); }
-    } clearDocument{data};
+    const CParseDocumentClear clearDocument(data);
 
     const bool parsed = ParsePageInfo(data.xmlDocument, pPageInfoXML, work.pRoot);
     int32_t width = 0;
