@@ -761,9 +761,10 @@ int CPrintModeSearch::CreateOutputObjects()
     // The raw dump file: a copy of every byte for the host's debugging, named
     // after the logging configuration's file name with a time stamp.
     m_job.m_pDumpFile = nullptr;
-    if (!libraryData.m_logOutputFileName.empty()) {
+    const std::string dumpFileName = libraryData.LogOutputFileName();
+    if (!dumpFileName.empty()) {
         std::string name;
-        AddTimestampToFileName(libraryData.m_logOutputFileName, name);
+        AddTimestampToFileName(dumpFileName, name);
         m_job.m_pDumpFile = std::fopen(name.c_str(), "wb");
     }
 
