@@ -350,8 +350,10 @@ VANTRIX_API VANTRIX_RESULTCODE VANTRIX_ReplaceConfigurationFile(void);
  * data callback has refused data, the calls that check it return -10
  * (VANTRIX_RESULTCODE_JOB_CANCELLED) and the job can still be ended or aborted.
  * Every per-job call returns -2 for a NULL or unusable handle or a NULL argument
- * it needs. Several jobs may be open at once; each handle is driven from one
- * thread at a time.
+ * it needs; so does a handle that JobEnd or JobAbort has released or that no
+ * JobStart handed out (a later JobStart may hand out a released value again).
+ * Several jobs may be open at once, on several threads; each handle is driven
+ * from one thread at a time.
  */
 
 /*

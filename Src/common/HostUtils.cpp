@@ -140,7 +140,10 @@ void InsertTimestampIntoFileName(const std::string& path, const std::string& sta
     out = path.substr(0, dot) + "_" + stamp + "." + path.substr(dot + 1);
 }
 
-void AddTimestampToFileName(std::string path, std::string& out)
+namespace {
+
+// The local time of now as 14 digits; empty when it has no local form.
+std::string LocalTimeStamp()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -148,5 +151,30 @@ void AddTimestampToFileName(std::string path, std::string& out)
     if (localtime_r(&now, &local) != nullptr) {
         std::strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &local);
     }
-    InsertTimestampIntoFileName(path, stamp, out);
+    return stamp;
+}
+
+// More jobs than this in one second, with one folder, are not expected.
+constexpr unsigned kMostDumpFilesOfOneStamp = 10000;
+
+} // namespace
+
+void AddTimestampToFileName(std::string path, std::string& out)
+{
+    InsertTimestampIntoFileName(path, LocalTimeStamp(), out);
+}
+
+std::FILE* CreateDumpFile(const std::string& path)
+{
+    const std::string stamp = LocalTimeStamp();
+    std::string name;
+    for (unsigned n = 1; n <= kMostDumpFilesOfOneStamp; ++n) {
+        InsertTimestampIntoFileName(path, n == 1 ? stamp : stamp + "_" + std::to_string(n), name);
+        std::FILE* file = nullptr;
+        const platform::TCreateFileResult result = platform::CreateNewFile(name, &file);
+        if (result != platform::CREATE_FILE_EXISTS) {
+            return file;
+        }
+    }
+    return nullptr;
 }

@@ -6,6 +6,7 @@
 #include "pdls/pjl/PJLText.h" // ReplaceInvalidPJLChars, kept beside the PJL context
 #include "platform/platform.h"
 
+#include <cstdio>
 #include <string>
 
 // Number of processors of the host.
@@ -35,3 +36,11 @@ void AddTimestampToFileName(std::string path, std::string& out);
 // The same with a given stamp text.
 void InsertTimestampIntoFileName(const std::string& path, const std::string& stamp,
                                  std::string& out);
+
+// Creates a job's raw dump file as a new file open for writing bytes: path
+// with the local time stamped in as AddTimestampToFileName does. When that name
+// is taken (by a job started in the same second, or a file left from before),
+// "_2", "_3", ... follow the stamp, before the extension
+// (dump_20260102030405_2.prn), up to the first free name, so that no job
+// overwrites or shares another's copy. NULL when no file can be created.
+std::FILE* CreateDumpFile(const std::string& path);

@@ -107,6 +107,12 @@ CLibraryData::~CLibraryData()
     m_pConfigInfo = nullptr;
 }
 
+std::string CLibraryData::LogOutputFileName()
+{
+    platform::CriticalSectionLock lock(m_cs);
+    return m_logOutputFileName;
+}
+
 bool CLibraryData::IsUsedByJob(const IConfigInfo* pConfigInfo) const
 {
     for (const auto& entry : m_JobMemoryMap) {
@@ -128,16 +134,17 @@ VANTRIX_RESULTCODE CLibraryData::Initialize()
             GetLibraryFolder(folder);
         }
 
-        m_pLogger = ktlog::get_logger(kLoggerName);
+        ktlog::logger* const logger = ktlog::get_logger(kLoggerName);
+        m_pLogger = logger;
         configDataFolder = folder;
 
         const TLoggingSettings settings = ReadLoggingSettings(folder + "vantorix.lcf");
         m_logOutputFileName = settings.logOutputFileName;
-        if (m_pLogger != nullptr) {
+        if (logger != nullptr) {
             if (settings.logFileName.empty()) {
-                m_pLogger->m_threshold = kNothingLogged;
+                logger->m_threshold = kNothingLogged;
             } else {
-                m_pLogger->m_threshold = settings.threshold;
+                logger->m_threshold = settings.threshold;
                 // When the file cannot be opened nothing is written; no failure.
                 ktlog::add_stdfile_formatter(kFormatterName, settings.logFileName.c_str(),
                                              kLogPattern, ktlog::no_size_limit,

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "vantrix.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -64,9 +65,15 @@ public:
     // True when an entry of the job memory map refers to the database.
     bool IsUsedByJob(const IConfigInfo* pConfigInfo) const;
 
+    // A copy of m_logOutputFileName, taken under m_cs: an initialisation on
+    // another thread may be replacing it.
+    std::string LogOutputFileName();
+
     platform::CriticalSection m_cs; // the library lock
     IConfigInfo* m_pConfigInfo;     // current database, owned; NULL when none
-    ktlog::logger* m_pLogger;       // "vantorix_logger"; NULL before the first initialisation
+    // "vantorix_logger"; NULL before the first initialisation. Every
+    // initialisation stores it while other threads log through it.
+    std::atomic<ktlog::logger*> m_pLogger;
     std::string m_logOutputFileName;
     std::string m_rasterFileDataFolderPath; // set by the host, ending in "/"; empty: own folder
     platform::ModuleHandle m_hModule;       // the library's module; NULL: the one holding this code

@@ -264,3 +264,18 @@ struct JobStartData
 // serialised by the job exports.
 extern JobStartData jobStartData;
 extern JobStartData pageStartData;
+
+// Empties a context's document when the scope that parsed into it ends, on
+// every way out: the tree of a job or page info, a PrivacyPin text included,
+// lives only as long as the call that reads it.
+class CParseDocumentClear
+{
+public:
+    explicit CParseDocumentClear(JobStartData& data) : m_data(data) {}
+    ~CParseDocumentClear() { m_data.xmlDocument.Clear(); }
+    CParseDocumentClear(const CParseDocumentClear&) = delete;
+    CParseDocumentClear& operator=(const CParseDocumentClear&) = delete;
+
+private:
+    JobStartData& m_data;
+};

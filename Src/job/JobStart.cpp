@@ -216,6 +216,8 @@ VANTRIX_RESULTCODE ReadJobInfoAndStartOutput(CRasterJob& job, const char* pJobIn
     JobStartData& data = jobStartData;
     TJobStartWork work;
     BindContext(data, work, job);
+    // The document and the working objects die with this call.
+    const CParseDocumentClear clearDocument(data);
 
     if (ParseJobInfo(data, pJobInfoXML, work.pRoot)) {
         const VANTRIX_RESULTCODE rc = ReadJobInfo(work, data, job);
@@ -232,7 +234,5 @@ VANTRIX_RESULTCODE ReadJobInfoAndStartOutput(CRasterJob& job, const char* pJobIn
     if (rc == VANTRIX_RESULTCODE_SUCCESS) {
         rc = JobStartData::SearchValidPrintmodes(data);
     }
-    // The document and the working objects die with this call.
-    data.xmlDocument.Clear();
     return rc;
 }

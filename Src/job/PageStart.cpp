@@ -361,11 +361,7 @@ VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
     TPageStartWork work;
     BindContext(data, work, printModes, *this);
     // The document lives until the page's settings are read and checked.
-    struct TDocumentClear
-    {
-        JobStartData& data;
-        ~TDocumentClear() { data.xmlDocument.Clear(); }
-    } clearDocument{data};
+    const CParseDocumentClear clearDocument(data);
 
     TPageInfo info;
     VANTRIX_RESULTCODE rc = ReadPageInfo(*this, pPageInfoXML, work, printModes, data, info);

@@ -706,12 +706,12 @@ int CPrintModeSearch::CreateOutputObjects()
     }
 
     // The raw dump file: a copy of every byte for the host's debugging, named
-    // after the logging configuration's file name with a time stamp.
+    // after the logging configuration's file name with a time stamp; a file of
+    // the job's own.
     m_job.m_pDumpFile = nullptr;
-    if (!libraryData.m_logOutputFileName.empty()) {
-        std::string name;
-        AddTimestampToFileName(libraryData.m_logOutputFileName, name);
-        m_job.m_pDumpFile = std::fopen(name.c_str(), "wb");
+    const std::string dumpFileName = libraryData.LogOutputFileName();
+    if (!dumpFileName.empty()) {
+        m_job.m_pDumpFile = CreateDumpFile(dumpFileName);
     }
 
     m_job.m_pDataDump->SetDumpFile(m_job.m_pDumpFile);

@@ -3,6 +3,7 @@
 #include "common/LibraryData.h"
 #include "job/RasterJob.h"
 #include "main/ExportGuard.h"
+#include "main/JobHandleSet.h"
 #include "main/JobInfo.h"
 #include "main/LoggedXml.h"
 #include "xml/XmlDocument.h"
@@ -21,12 +22,19 @@ ktlog::logger* Logger()
 }
 
 // Owns a handle until it is handed to the host: every other way out of the job
-// start tears it down with what it holds.
+// start, and the end of the job, tear it down with what it holds. The handle
+// leaves the set of live handles before it goes.
 class CJobInfoOwner
 {
 public:
     explicit CJobInfoOwner(CJobInfo* pJob) : m_pJob(pJob) {}
-    ~CJobInfoOwner() { DestroyJobInfo(m_pJob); }
+    ~CJobInfoOwner()
+    {
+        if (m_pJob != nullptr) {
+            liveJobHandles.Erase(m_pJob);
+            DestroyJobInfo(m_pJob);
+        }
+    }
     CJobInfoOwner(const CJobInfoOwner&) = delete;
     CJobInfoOwner& operator=(const CJobInfoOwner&) = delete;
 
@@ -158,6 +166,7 @@ VANTRIX_RESULTCODE JobStart(void** phJob, const char* pJobInfoXML)
 
     rc = pJob->pRasterJob->JobStart(pJobInfoXML);
     if (rc == VANTRIX_RESULTCODE_SUCCESS || rc == VANTRIX_RESULTCODE_JOB_CANCELLED) {
+        liveJobHandles.Insert(pJob);
         *phJob = owner.Release();
         KTLOG(Logger(), ktlog::level_info, kName, "resCode=%d", rc);
         return rc;
@@ -179,14 +188,15 @@ void LogEntry(const char* function)
     KTLOG(Logger(), ktlog::level_info, function, "Entry point: %s", function);
 }
 
-// The handle check of the per-job exports: a handle with a job that knows itself
+// The handle check of the per-job exports: a live handle (nothing behind a
+// handle is read before it is found among them) with a job that knows itself
 // valid, the arguments that must be given, and, for the exports that end the job,
 // the means to destroy it. NULL, with the export's message, when any part fails.
 CJobInfo* CheckHandle(const char* function, void* hJob, bool argumentsGiven, bool ending,
                       const char* invalidMessage)
 {
     CJobInfo* const pJob = static_cast<CJobInfo*>(hJob);
-    const bool valid = pJob != nullptr && pJob->pRasterJob != nullptr &&
+    const bool valid = liveJobHandles.Contains(pJob) && pJob->pRasterJob != nullptr &&
                        pJob->pRasterJob->IsValid() && argumentsGiven &&
                        (!ending || (pJob->m_pRasterJobFactory != nullptr &&
                                     pJob->m_pfnDestroyRasterJobFactory != nullptr));

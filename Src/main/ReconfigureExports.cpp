@@ -178,24 +178,29 @@ VANTRIX_RESULTCODE ReadAndRewrite(const CPrinterModel& model, const TMediaInput&
 VANTRIX_RESULTCODE Reconfigure(const TReconfigureExport& exp, const char* pPrinterModel,
                                const TMediaInput& input, uint32_t mode)
 {
-    const VANTRIX_RESULTCODE initialised = InitializeLibraryIfNeeded();
-    if (initialised != VANTRIX_RESULTCODE_SUCCESS) {
-        return initialised;
+    std::unique_ptr<CPrinterModel> model;
+    {
+        // The model is copied under the hold of the lock that initialised: a
+        // folder change on another thread may delete the database once the
+        // lock is left.
+        CInitialisedLibrary library;
+        if (library.Result() != VANTRIX_RESULTCODE_SUCCESS) {
+            return library.Result();
+        }
+        KTLOG(Logger(), ktlog::level_info, exp.name, "%s", exp.entry);
+        LogParameters(exp, pPrinterModel, input, mode);
+        if (!ArgumentsGiven(exp, pPrinterModel, input)) {
+            KTLOG(Logger(), ktlog::level_error, exp.name, "%s", exp.invalidParameters);
+            return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+        }
+        if (exp.withMode && mode > VANTRIX_RECONFIGUREMODE_CONTONE_AND_HALFTONE) {
+            KTLOG(Logger(), ktlog::level_error, exp.name,
+                  "Invalid parameters. 'eReconfigureMode' is not 0, 1 or 2");
+            return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
+        }
+        LogNamedParameters(exp, pPrinterModel, input, mode);
+        model = CopyOfModel(pPrinterModel);
     }
-    KTLOG(Logger(), ktlog::level_info, exp.name, "%s", exp.entry);
-    LogParameters(exp, pPrinterModel, input, mode);
-    if (!ArgumentsGiven(exp, pPrinterModel, input)) {
-        KTLOG(Logger(), ktlog::level_error, exp.name, "%s", exp.invalidParameters);
-        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-    }
-    if (exp.withMode && mode > VANTRIX_RECONFIGUREMODE_CONTONE_AND_HALFTONE) {
-        KTLOG(Logger(), ktlog::level_error, exp.name,
-              "Invalid parameters. 'eReconfigureMode' is not 0, 1 or 2");
-        return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
-    }
-    LogNamedParameters(exp, pPrinterModel, input, mode);
-
-    const std::unique_ptr<CPrinterModel> model = CopyOfModel(pPrinterModel);
     if (model == nullptr) {
         KTLOG(Logger(), ktlog::level_error, exp.name, "Printer model not supported");
         return VANTRIX_RESULTCODE_PRINTER_MODEL_NOT_SUPPORTED;

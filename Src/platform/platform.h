@@ -240,3 +240,27 @@ TReplaceFileResult ReplaceFile(const std::string& path, const void* data, std::s
 bool RenameFileOver(const std::string& from, const std::string& to);
 
 } // namespace platform
+
+// ---------------------------------------------------------------------------
+// New files of one writer: files that no one else has opened or will open.
+// ---------------------------------------------------------------------------
+
+namespace platform {
+
+enum TCreateFileResult
+{
+    CREATE_FILE_OK = 0,
+    CREATE_FILE_EXISTS, // the name is taken (by a file, a folder or a link); nothing is touched
+    CREATE_FILE_FAILED  // the file cannot be created for another reason
+};
+
+// Creates a new, empty file named path and opens it for writing bytes. The
+// name is taken in one step and only while nothing of that name exists (a
+// symbolic link counts, even one that points nowhere), so an existing file is
+// never truncated or shared, also when several threads or processes create
+// the same name at once: one of them gets it, the others CREATE_FILE_EXISTS.
+// A new file gets the permission bits that the process's file-creation mask
+// leaves of rw-rw-rw-. *file receives the stream on success, NULL otherwise.
+TCreateFileResult CreateNewFile(const std::string& path, std::FILE** file);
+
+} // namespace platform

@@ -635,3 +635,29 @@ bool RenameFileOver(const std::string& from, const std::string& to)
 }
 
 } // namespace platform
+
+// ---------------------------------------------------------------------------
+// New files of one writer.
+// ---------------------------------------------------------------------------
+
+namespace platform {
+
+TCreateFileResult CreateNewFile(const std::string& path, std::FILE** file)
+{
+    *file = nullptr;
+    const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno == EEXIST ? CREATE_FILE_EXISTS : CREATE_FILE_FAILED;
+    }
+    std::FILE* stream = ::fdopen(fd, "wb");
+    if (stream == nullptr) {
+        // The name is ours, but nobody can write to it: give it back.
+        ::close(fd);
+        ::unlink(path.c_str());
+        return CREATE_FILE_FAILED;
+    }
+    *file = stream;
+    return CREATE_FILE_OK;
+}
+
+} // namespace platform

@@ -7,14 +7,19 @@
 #include "config/IConfigInfo.h"
 #include "job/RasterJob.h"
 #include "main/JobInfo.h"
+#include "platform/TimeStamp.h"
+#include "platform/platform.h"
 #include "vantrix.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,9 +70,9 @@ testconfig::TPrinter GenericMediaPrinter()
     return p;
 }
 
-std::string StandardJobInfo(const THost& host)
+std::string StandardJobInfo(const THost& host, const std::string& title = "Plan")
 {
-    return "<JobInfo><PrinterModel>KT Ilvex G1</PrinterModel><JobTitle>Plan</JobTitle>" +
+    return "<JobInfo><PrinterModel>KT Ilvex G1</PrinterModel><JobTitle>" + title + "</JobTitle>" +
            CallbackElement(host) +
            "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
            "</PrintMode></JobInfo>";
@@ -99,6 +104,16 @@ public:
         uint32_t length = static_cast<uint32_t>(xml.size());
         EXPECT_EQ(VANTRIX_QueryPrinterInfoXML("KT Ilvex G1", xml.data(), &length, nullptr), 0);
         return std::string(xml.data(), length);
+    }
+
+    // A logging configuration that names the dump file "raw.prn" of the folder.
+    void UseDumpFile()
+    {
+        testsupport::WriteFile(m_folder.File("vantorix.lcf"),
+                               "<Logging><LogFileName>" + LogFile() +
+                                   "</LogFileName><LogLevel>Verbose</LogLevel><LogOutputFileName>" +
+                                   m_folder.File("raw.prn") + "</LogOutputFileName></Logging>");
+        Configure(); // -9 without an encoded file; the folder is set all the same
     }
 
     std::vector<std::string> FilesMatching(const std::string& pattern) const
@@ -142,11 +157,7 @@ TEST_F(JobStartExportTest, AGoodStartSendsNothingAndNeedsNoDumpFile)
 
 TEST_F(JobStartExportTest, TheLoggingConfigurationNamesTheDumpFile)
 {
-    testsupport::WriteFile(m_folder.File("vantorix.lcf"),
-                           "<Logging><LogFileName>" + LogFile() +
-                               "</LogFileName><LogLevel>Verbose</LogLevel><LogOutputFileName>" +
-                               m_folder.File("raw.prn") + "</LogOutputFileName></Logging>");
-    Configure(); // -9 without an encoded file; the folder is set all the same
+    UseDumpFile();
 
     THost host;
     void* hJob = nullptr;
@@ -157,6 +168,80 @@ TEST_F(JobStartExportTest, TheLoggingConfigurationNamesTheDumpFile)
     EXPECT_EQ(VANTRIX_JobEnd(hJob), 0);
     // The dump file holds a copy of every byte the host received.
     EXPECT_FALSE(host.bytes.empty());
+    EXPECT_EQ(testsupport::ReadFile(m_folder.File(names[0])), host.bytes);
+}
+
+// Jobs started in the same second each write a dump file of their own: the
+// stamped name goes to the first, "_2", "_3", ... before the extension to the
+// others, and every file holds exactly its job's stream.
+TEST_F(JobStartExportTest, JobsStartedTogetherEachWriteADumpFileOfTheirOwn)
+{
+    UseDumpFile();
+    constexpr int kJobs = 8;
+    std::vector<THost> hosts(kJobs);
+    std::vector<void*> jobs(kJobs, nullptr);
+    for (int i = 0; i < kJobs; ++i) {
+        ASSERT_EQ(VANTRIX_JobStart(&jobs[i],
+                                   StandardJobInfo(hosts[i], "Job" + std::to_string(i)).c_str()),
+                  0);
+    }
+    // The job name goes out with the first page.
+    const char* page = "<PageInfo><Width>9600</Width><Height>9600</Height></PageInfo>";
+    for (int i = 0; i < kJobs; ++i) {
+        EXPECT_EQ(VANTRIX_PageStart(jobs[i], page), 0);
+        EXPECT_EQ(VANTRIX_PageEnd(jobs[i]), 0);
+        EXPECT_EQ(VANTRIX_JobEnd(jobs[i]), 0);
+    }
+
+    std::vector<std::string> names = FilesMatching("raw_[0-9]{14}(_[0-9]+)?\\.prn");
+    ASSERT_EQ(names.size(), size_t(kJobs));
+    std::multiset<std::string> files;
+    for (const std::string& name : names) {
+        files.insert(testsupport::ReadFile(m_folder.File(name)));
+    }
+    std::multiset<std::string> streams;
+    for (const THost& host : hosts) {
+        EXPECT_NE(host.bytes.find("Job"), std::string::npos);
+        streams.insert(host.bytes);
+    }
+    EXPECT_EQ(files, streams);
+    // Within one second the names run from the plain stamp through "_8".
+    std::sort(names.begin(), names.end());
+    const std::string stamp = names.front().substr(0, 18);
+    if (names.back().compare(0, 18, stamp) == 0) {
+        std::vector<std::string> expected = {stamp + ".prn"};
+        for (int n = 2; n <= kJobs; ++n) {
+            expected.push_back(stamp + "_" + std::to_string(n) + ".prn");
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+    }
+}
+
+// Files left under the stamped names, of this second and the next few, are
+// kept as they were; the job takes the next free name.
+TEST_F(JobStartExportTest, ADumpFileOfTheSameNameIsNotOverwritten)
+{
+    UseDumpFile();
+    const std::string old = "a file of an earlier run";
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    for (int64_t t = now; t < now + 5; ++t) {
+        std::tm local;
+        ASSERT_TRUE(platform::GetLocalTime(t, local));
+        char stamp[platform::kTimeStampSize] = "";
+        ASSERT_EQ(platform::FormatLocalTimeStamp(stamp, sizeof stamp, local), 14u);
+        testsupport::WriteFile(m_folder.File(std::string("raw_") + stamp + ".prn"), old);
+    }
+    THost host;
+    void* hJob = nullptr;
+    ASSERT_EQ(VANTRIX_JobStart(&hJob, StandardJobInfo(host).c_str()), 0);
+    ASSERT_EQ(VANTRIX_JobEnd(hJob), 0);
+
+    for (const std::string& name : FilesMatching("raw_[0-9]{14}\\.prn")) {
+        EXPECT_EQ(testsupport::ReadFile(m_folder.File(name)), old) << name;
+    }
+    const std::vector<std::string> names = FilesMatching("raw_[0-9]{14}_2\\.prn");
+    ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(testsupport::ReadFile(m_folder.File(names[0])), host.bytes);
 }
 

@@ -200,6 +200,46 @@ TEST_F(JobExportTest, PerJobExportsCheckTheHandleAndTheirArguments)
     EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
 }
 
+// Handles that no live job stands behind: one ended, one whose end was refused
+// inside a page (which destroys it all the same), one aborted, and a pointer to
+// bytes that never were a handle. Every per-job export answers -2 with its
+// message and reads nothing behind the handle.
+TEST_F(JobExportTest, HandlesOfEndedJobsAndJunkAreRefusedUnread)
+{
+    void* ended = Start();
+    EXPECT_EQ(0, VANTRIX_JobEnd(ended));
+    void* refused = Start();
+    EXPECT_EQ(0, VANTRIX_PageStart(refused, testsupport::PageInfo()));
+    EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_JobEnd(refused));
+    void* aborted = Start();
+    EXPECT_EQ(0, VANTRIX_JobAbort(aborted));
+    // Read as a handle, these bytes would name a job at an address that does
+    // not exist.
+    std::vector<unsigned char> junk(256, 0xA5);
+
+    const struct
+    {
+        const char* what;
+        void* handle;
+    } handles[] = {
+        {"ended", ended}, {"refused end", refused}, {"aborted", aborted}, {"junk", junk.data()}};
+    for (const auto& h : handles) {
+        for (const TPerJobExport& e : PerJobExports()) {
+            SCOPED_TRACE(std::string(h.what) + " " + e.name);
+            const size_t events = m_standIn.m_events.size();
+            m_capture.Clear();
+            EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, e.call(h.handle));
+            EXPECT_TRUE(Logged(ktlog::level_error, e.name, e.message));
+            EXPECT_EQ(0, LinesStartingWith(e.name, "resCode="));
+            EXPECT_EQ(events, m_standIn.m_events.size());
+        }
+    }
+    // A job started afterwards is served as usual.
+    void* live = Start();
+    EXPECT_EQ(0, VANTRIX_JobFlush(live));
+    EXPECT_EQ(0, VANTRIX_JobEnd(live));
+}
+
 // ---------------------------------------------------------------------------
 // A job's life through the exports
 // ---------------------------------------------------------------------------
