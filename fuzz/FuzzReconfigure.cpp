@@ -11,6 +11,7 @@
 #include "config/ConfigInfoXML.h"
 #include "config/ConfigurationRewrite.h"
 #include "config/OndaraPlatform.h"
+#include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 
 #include <climits>

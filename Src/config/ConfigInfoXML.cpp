@@ -9,10 +9,10 @@
 #include <new>
 
 #include "config/ConfigLog.h"
-#include "config/OndaraPlatform.h"
 #include "config/RasterFormatXml.h"
 #include "model/Capabilities.h"
 #include "model/EnumWords.h"
+#include "model/ModelNameRules.h"
 #include "platform/platform.h"
 #include "xml/XmlDocument.h"
 
@@ -200,7 +200,7 @@ bool ReadText(CXmlElement* element, std::string& out)
 // ink-density command values.
 bool CarriesEfficiencyCommands(const std::string& modelName)
 {
-    return BeginsWithOndaraModelName(modelName);
+    return IsOndaraModel(modelName);
 }
 
 // Splits the text at every comma; each piece is a decimal number (leading white

@@ -2,6 +2,7 @@
 
 #include "config/ConfigInfoXML.h"
 #include "config/ConfigLog.h"
+#include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
 #include "xml/XmlDocument.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -212,22 +212,6 @@ void LogRegionNotTogether(const std::string& modelName)
                      modelName.c_str());
 }
 
-bool NameHasOneOf(const std::string& name, std::initializer_list<const char*> parts)
-{
-    for (const char* part : parts) {
-        if (name.find(part) != npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsOndaraAnchorModel(const std::string& name)
-{
-    return NameHasOneOf(name, {"KT Ondara 460", "KT Ondara 410", "KT Ondara 430", "KT Ondara 470",
-                               "KT Ondara 210"});
-}
-
 // The kinds of print mode, as bits, by the "type" that the reader reads.
 enum : unsigned
 {
@@ -351,7 +335,7 @@ int FindSpliceRegion(const TConfigurationRewrite& request, const CConfigurationL
         region.startAnchorEnd = listSpan.startEnd;
         region.keepStartChunk = true;
     }
-    if (!byMode && !ilvex && !IsOndaraAnchorModel(request.modelName)) {
+    if (!byMode && !ilvex && !ContainsOndaraModelName(request.modelName)) {
         // Up to the end of the raster formats of the first raster language.
         region.rasterLangs = section.printer->FindChild("RasterLangs");
         region.rasterLang =
@@ -611,11 +595,6 @@ bool FindPrinterSection(const std::string& config, const std::string& modelName,
     }
     section = found.bounds;
     return true;
-}
-
-bool IsIlvexPlatformGroupModel(const std::string& name)
-{
-    return NameHasOneOf(name, {"V420", "R81", "R61", "V340", "R82", "V480", "V460", "W630"});
 }
 
 bool ConfigurationTextLoads(const std::string& text)

@@ -52,10 +52,6 @@ struct TPrinterSection
 bool FindPrinterSection(const std::string& config, const std::string& modelName,
                         TPrinterSection& section);
 
-// True when the name holds one of the fragments of the Ilvex platform group:
-// "V420", "R81", "R61", "V340", "R82", "V480", "V460", "W630".
-bool IsIlvexPlatformGroupModel(const std::string& name);
-
 // Rewrites config into rewritten. Only the model's section changes, and
 // whatever follows the last ">" of the text is dropped. Results, each but 0
 // with an Error line under "VANTRIX_ProcessMediaSettingsData":

@@ -6,11 +6,11 @@
 // call only.
 #include "config/ConfigLog.h"
 #include "config/OndaraPlatform.h"
+#include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
 #include "xml/XmlDocument.h"
 
-#include <initializer_list>
 #include <string>
 
 namespace {
@@ -60,32 +60,22 @@ int ParseMediaBuffer(CXmlDocument& document, const char* buffer, uint32_t length
     return VANTRIX_RESULTCODE_SUCCESS;
 }
 
-bool NameHasOneOf(const std::string& name, std::initializer_list<const char*> parts)
-{
-    for (const char* part : parts) {
-        if (name.find(part) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Hands the tree to the reader of the model's platform, chosen by the record's
 // own name in this order; -1, logging nothing, for a model of no platform.
 int ReadForPlatform(const CPrinterModel& model, CXmlElement** root, std::string& text,
                     TMediumKeys& media)
 {
     const std::string& name = model.Name;
-    if (NameHasOneOf(name, {"V420", "R81", "R82", "R61", "V480", "V460", "W630"})) {
+    if (IsIlvexHalftoneReaderModel(name)) {
         return model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex(root, text);
     }
-    if (NameHasOneOf(name, {"M150", "M188", "M165", "M161"})) {
+    if (IsMSeriesModel(name)) {
         return model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement(root, text);
     }
-    if (NameHasOneOf(name, {"Galvor"})) {
+    if (IsGalvorModel(name)) {
         return model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Umbo(root, text);
     }
-    if (BeginsWithOndaraModelName(name)) {
+    if (IsOndaraModel(name)) {
         return model.ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Pavlor(root, text,
                                                                                        media);
     }

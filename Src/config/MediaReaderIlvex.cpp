@@ -7,6 +7,7 @@
 #include "config/ConfigLog.h"
 #include "config/MediaReading.h"
 #include "config/MediaWords.h"
+#include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
 #include "xml/XmlElement.h"
@@ -30,11 +31,6 @@ constexpr const char* kFunction =
     "CPrinterModel::ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Ilvex";
 
 constexpr int kInvalid = VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
-
-bool NameHas(const std::string& name, const char* part)
-{
-    return name.find(part) != std::string::npos;
-}
 
 // The medium's own texts, as read.
 struct TMedium
@@ -434,24 +430,24 @@ int CPrinterModel::ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Il
         return kInvalid;
     }
 
-    const bool r61 = NameHas(Name, "R61");
+    const TIlvexModelVariant variant = IlvexModelVariant(Name);
+    const bool r61 = variant.r61;
     const char* selectorName = r61 ? "SelectorList:Selector" : "printmodeList:Selector";
 
     THalftoneForm halftone = {
         selectorName,
         true,
-        r61 || NameHas(Name, "V340"),
+        r61 || variant.v340,
         {true, true, &mediawords::kIlvexQualityWords, mediawords::kQualityWarningDraft},
         false,
         ECONO_EMPTY};
-    if (NameHas(Name, "R81") || NameHas(Name, "R82") || r61) {
+    if (variant.r8x || r61) {
         halftone.econo = ECONO_FIXED_OFF;
-    } else if (NameHas(Name, "V340") || NameHas(Name, "V460")) {
+    } else if (variant.v340 || variant.v460) {
         halftone.blankBeforeDirectionEquals = true;
         halftone.econo = ECONO_SWITCH;
     }
-    const bool contoneEcono = NameHas(Name, "R81") || NameHas(Name, "R82") || r61 ||
-                              NameHas(Name, "V340") || NameHas(Name, "V460");
+    const bool contoneEcono = variant.r8x || r61 || variant.v340 || variant.v460;
 
     const bool withHalftone = mode == 1 || mode == 2;
     const bool withContone = mode == 0 || mode == 2;
@@ -485,7 +481,7 @@ int CPrinterModel::ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Il
         return kInvalid;
     }
 
-    const bool r8x = NameHas(Name, "R81") || NameHas(Name, "R82");
+    const bool r8x = IlvexModelVariant(Name).r8x;
     const THalftoneForm halftone = {
         "printmodeList:Selector",
         false,

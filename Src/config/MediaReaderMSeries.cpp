@@ -6,6 +6,7 @@
 #include "config/ConfigLog.h"
 #include "config/MediaReading.h"
 #include "config/MediaWords.h"
+#include "model/ModelNameRules.h"
 #include "model/NumberText.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
@@ -158,7 +159,7 @@ int WritePrintMode(const CXmlElement* printMode, const mediaread::TMediumTexts& 
 int CPrinterModel::ExtractPrintModeInformationFromMediaSettingsXMLRootElement(
     CXmlElement** root, std::string& text) const
 {
-    const bool m188 = Name.find("M188") != std::string::npos;
+    const bool m188 = IsM188Model(Name);
     CGeneratedRasterFormats formats;
     return mediaread::WriteHalftonePlatformText(
         root, kFunction, "PCL3GUI_TESSAR", formats,

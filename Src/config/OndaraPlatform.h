@@ -1,16 +1,12 @@
-// The Ondara printer platform: which models belong to it, and what its
-// media-information reader reports to the reconfiguration besides the text.
+// The Ondara printer platform: what its media-information reader reports to
+// the reconfiguration besides the text. Which models belong to the platform is
+// IsOndaraModel (model/ModelNameRules.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-// True when the model's name begins with "KT Ondara 460", "KT Ondara 410",
-// "KT Ondara 430", "KT Ondara 470" or "KT Ondara 210" (case-sensitive; the
-// name holding one of them further on does not count).
-bool BeginsWithOndaraModelName(const std::string& name);
 
 // The media of one Ondara media information, as the reader fills them for the
 // merge of a single medium's print modes into the configuration. The

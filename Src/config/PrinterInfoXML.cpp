@@ -1,6 +1,7 @@
 #include "config/PrinterInfo.h"
 
 #include "model/Capabilities.h"
+#include "model/ModelNameRules.h"
 
 #include <cstdio>
 #include <cstring>
@@ -204,11 +205,6 @@ const char* MediaSourceTypeWord(int32_t type)
     }
 }
 
-bool Contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // The print mode's ids that the language has, in the print mode's order.
 std::list<int32_t> FilteredIds(const CPrintMode& mode, const TRasterLang* lang)
 {
@@ -407,9 +403,8 @@ void BuildPrinterInfoXML(const CPrinterModel& model, unsigned rasterLangId, std:
     model.FillPrinterInfo(&info, rasterLangId);
     const TRasterLang* lang = model.FindRasterLang(static_cast<TRasterLangId>(rasterLangId));
 
-    const bool shortName = Contains(model.Name, "M150") || Contains(model.Name, "M161") ||
-                           Contains(model.Name, "M165") || Contains(model.Name, "M188");
-    const bool press = Contains(model.Name, "Galvor");
+    const bool shortName = IsMSeriesModel(model.Name);
+    const bool press = IsGalvorModel(model.Name);
 
     doc.clear();
     CDocumentWriter w(doc);

@@ -3,8 +3,8 @@
 #include "common/LibraryData.h"
 #include "job/JobLog.h"
 #include "job/JobSettings.h"
-#include "job/ModelNameRules.h"
 #include "job/RasterJob.h"
+#include "model/ModelNameRules.h"
 #include "model/PrintMode.h"
 #include "platform/platform.h"
 #include "xml/XmlElement.h"
@@ -103,12 +103,8 @@ const char* HeaderText(const CXmlElement* root, const char* name)
 bool SetEntryLevelPrintMode(const std::string& model, TJobStartWork& work, JobStartData& data,
                             TJobSettings& settings)
 {
-    const char* mediaId = nullptr;
-    if (model == "KT Tessarine R11" || model == "Kestrin") {
-        mediaId = "1004";
-    } else if (model == "KT Tessarine R15 24in" || model == "KT Tessarine R15 36in") {
-        mediaId = "1000";
-    } else {
+    const char* mediaId = EntryLevelPlainPaperMediaId(model);
+    if (mediaId == nullptr) {
         return false;
     }
     CPrintModeStandard& standard = work.standard;

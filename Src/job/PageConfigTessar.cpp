@@ -2,6 +2,7 @@
 // every id without a language of its own).
 #include "job/PageConfig.h"
 
+#include "model/ModelNameRules.h"
 #include "pdls/RasterLangTypes.h"
 
 namespace pageconfig {
@@ -26,7 +27,7 @@ constexpr uint32_t kTessarFlags =
 void PageSize(const TPageSource& source, uint32_t* width, uint32_t* height)
 {
     const TRasterJobData& page = source.page;
-    if (source.model.Family != "Kestrin") {
+    if (!IsKestrinFamily(source.model.Family)) {
         const uint32_t resolution = page.pageResolution;
         *width = Dots(page.pageWidth, resolution);
         *height = Dots(page.pageHeight, resolution);

@@ -3,9 +3,9 @@
 // that kind.
 #include "job/JobLog.h"
 #include "job/JobSettings.h"
-#include "job/ModelNameRules.h"
 #include "job/RasterJob.h"
 #include "model/EnumWords.h"
+#include "model/ModelNameRules.h"
 #include "model/NumberText.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"

@@ -6,6 +6,7 @@
 #include "job/RasterJobStandIn.h"
 #include "ktlog/ktlog.h"
 #include "model/Capabilities.h"
+#include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
@@ -280,7 +281,7 @@ VANTRIX_RESULTCODE CRasterJob::JobAbort()
     }
     // The industrial presses get no abort sequence.
     const CPrinterModel* model = m_jobSettings.pPrinterModel;
-    if (model == nullptr || model->Name.find("Galvor") == std::string::npos) {
+    if (model == nullptr || !IsGalvorModel(model->Name)) {
         m_pRasterLang->AbortJob();
     }
     m_pDataDump->Flush();

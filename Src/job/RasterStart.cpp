@@ -7,6 +7,7 @@
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
 #include "model/Capabilities.h"
+#include "model/ModelNameRules.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
 #include "pdls/IRasterLang.h"
@@ -200,7 +201,7 @@ VANTRIX_RESULTCODE TakeBlockResolutions(const TJobSettings& settings, const TRas
     page.minHres = host.planes.front().hres;
     page.minVres = host.planes.front().vres;
     const CPrinterModel* model = settings.pPrinterModel;
-    if (model != nullptr && model->Name.find("Galvor") != std::string::npos) {
+    if (model != nullptr && IsGalvorModel(model->Name)) {
         const uint64_t mediaWidth =
             settings.pMediaSource != nullptr ? settings.pMediaSource->maxWidthTenthsMm : 0;
         if (srcX > (mediaWidth * page.minHres + 127) / 254) {

@@ -7,6 +7,7 @@
 #include "config/OndaraPlatform.h"
 #include "main/ExportGuard.h"
 #include "main/MediaSettingsRewrite.h"
+#include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "platform/platform.h"
 

@@ -632,8 +632,6 @@ TEST(ConfigurationRewrite, FindsTheSectionByTheWholeName)
     ASSERT_TRUE(FindPrinterSection("<Configuration><PrinterSpecific><Printer><Model><Name>\n  "
                                    "X</Name></Model></Printer></PrinterSpecific></Configuration>",
                                    "X", section));
-    EXPECT_TRUE(IsIlvexPlatformGroupModel("KT V340 Lite"));
-    EXPECT_FALSE(IsIlvexPlatformGroupModel("KT M161 Poster"));
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "job/JobSettings.h"
-#include "job/ModelNameRules.h"
 #include "job/RasterJob.h"
+#include "model/ModelNameRules.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
 #include "tests/support/LogCapture.h"

@@ -1,5 +1,6 @@
 #include "pdls/ktgl2/KTGL2TessarLang.h"
 
+#include "model/ModelNameRules.h"
 #include "model/PrintMode.h"
 #include "pdls/CancelSequenceWriter.h"
 #include "pdls/DataDump.h"
@@ -10,9 +11,6 @@
 namespace {
 
 const pdls::TCancelPiece kPieces[] = {{pdls::kUEL, sizeof(pdls::kUEL)}};
-
-// Models whose name or an alias holds one of these get the ECONOMODE line.
-const char* const kEconoModeModels[] = {"R51", "R21", "R41"};
 
 constexpr int32_t kNotSent = -1234;
 constexpr uint8_t kRasterOperationUnknown = 252;
@@ -271,21 +269,6 @@ void CKTGL2TessarLang::SendJobHeader()
     }
 }
 
-bool CKTGL2TessarLang::UsesEconoMode() const
-{
-    for (const char* code : kEconoModeModels) {
-        if (model.Name.find(code) != std::string::npos) {
-            return true;
-        }
-        for (const std::string& alias : model.aliases) {
-            if (alias.find(code) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 void CKTGL2TessarLang::SendPJLSettings()
 {
     const _TKTGL2TessarRasterLangConfig& page = pageRecord;
@@ -302,7 +285,7 @@ void CKTGL2TessarLang::SendPJLSettings()
     }
     SendExtraPasses(page.pjlExtraPassesCommandValue);
     SendGlossEnhancer(page.pjlGlossEnhancerCommandValue);
-    if (UsesEconoMode()) {
+    if (IsKTGL2EconoModeModel(model)) {
         SendEconoMode(page.pjlEconoModeCommandValue);
     } else {
         SendEconoFast(page.pjlEconoModeCommandValue);

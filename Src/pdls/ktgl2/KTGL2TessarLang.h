@@ -159,7 +159,6 @@ private:
     void SendJobHeader();
     void SendPJLSettings();
     void SendPageFrame();
-    bool UsesEconoMode() const;
     void SetRelativeMoves(bool relative);
     void SetTwoOperandRasterOperation(uint32_t code);
     void SetRasterOperation(uint8_t rop);

@@ -3,6 +3,7 @@
 #include "compress/ICompressor.h"
 #include "compress/KTAPipeline.h"
 #include "compress/PlaneGeometry.h"
+#include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "pdls/PdlsLog.h"
 #include "pdls/RowCompressorFactory.h"
@@ -223,7 +224,7 @@ void CPCL3GUIContext::FreeBlock()
 
 bool CPCL3GUIContext::IsKestrin() const
 {
-    return m_model != nullptr && m_model->Family == "Kestrin";
+    return m_model != nullptr && IsKestrinFamily(m_model->Family);
 }
 
 uint8_t CPCL3GUIContext::WhiteByte() const

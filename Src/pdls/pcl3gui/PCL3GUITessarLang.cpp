@@ -1,12 +1,12 @@
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
+#include "model/ModelNameRules.h"
 #include "pdls/CancelSequenceWriter.h"
 #include "pdls/DataDump.h"
 #include "pdls/LibraryServices.h"
 #include "pdls/PDLClock.h"
 
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -14,14 +14,6 @@ constexpr int32_t kPCLNotSent = -1234;
 constexpr int32_t kPJLNotSent = -1;
 // The PJL media id of a print mode whose media type is "any".
 const std::string kAnyMediaId = "0";
-
-const char* const kEconoModeModels[] = {"R51", "R21",  "R41",  "R81", "V420",
-                                        "R82", "V480", "V460", "W630"};
-const char* const kPJLPrintQualityModels[] = {"V420", "R81", "M150", "M165", "M188",
-                                              "M161", "R82", "V480", "V460", "W630"};
-// Models whose print quality follows the max-detail and econo-mode settings.
-const char* const kQualityAdjustedModels[] = {"R43", "R23", "R24", "R51", "R31", "R45", "R53"};
-const char* const kColorSpaceModels[] = {"R11"};
 
 // PCL cancel of a driverware job: "\e*o5W" followed by its five data bytes.
 constexpr unsigned char kPCLCancelDriverware[] = {0x1B, '*',  'o',  '5',  'W',
@@ -177,7 +169,7 @@ void CPCL3GUITessarLang::SendPJLSettings(bool anyMediaType)
     }
     CPJLContext::SendExtraPasses(page.pjlExtraPassesCommandValue);
     CPJLContext::SendGlossEnhancer(page.pjlGlossEnhancerCommandValue);
-    if (IsEconoModeModel()) {
+    if (IsPCL3GUIEconoModeModel(m_printerModel)) {
         CPJLContext::SendEconoMode(page.pjlEconoModeCommandValue);
     } else {
         CPJLContext::SendEconoFast(page.pjlEconoModeCommandValue);
@@ -233,7 +225,7 @@ void CPCL3GUITessarLang::SendPJLSettings(bool anyMediaType)
     if (!page.privacyPin.empty()) {
         CPJLContext::SendPrivacyPin(page.privacyPin);
     }
-    if (!IsKestrinFamily()) {
+    if (!IsKestrinFamily(m_printerModel.Family)) {
         CPJLContext::SendCutter(page.cutter);
     }
     CPJLContext::SendMismatchAction(page.mismatchAction);
@@ -241,8 +233,7 @@ void CPCL3GUITessarLang::SendPJLSettings(bool anyMediaType)
     if (page.cropMarks != kPJLNotSent) {
         CPJLContext::SendCropMarks(page.cropMarks);
     }
-    if (IsInterceptorPluginLoaded() &&
-        (m_printerModel.Name == "KT Ondara 460" || m_printerModel.Name == "KT Ondara 470")) {
+    if (IsInterceptorPluginLoaded() && IsMarginsPolicyModel(m_printerModel.Name)) {
         CPJLContext::SendMarginsPolicy();
     }
     if (page.collateScope != kPJLNotSent) {
@@ -251,7 +242,7 @@ void CPCL3GUITessarLang::SendPJLSettings(bool anyMediaType)
     if (page.printingOrder != kPJLNotSent) {
         CPJLContext::SendPrintingOrder(page.printingOrder);
     }
-    if (IsPJLPrintQualityModel() && page.pclQualityCommandValue != kPCLNotSent) {
+    if (IsPJLPrintQualityModel(m_printerModel) && page.pclQualityCommandValue != kPCLNotSent) {
         CPCL3GUIContext::SendPrintQuality(page.pclQualityCommandValue, true);
     }
     CPJLContext::SendEnterLanguage("PCL3GUI");
@@ -261,14 +252,14 @@ int32_t CPCL3GUITessarLang::AdjustedPrintQuality() const
 {
     const _TPCL3GUITessarRasterLangConfig& page = m_pageConfig;
     int32_t quality = page.pclQualityCommandValue;
-    if (IsKestrinFamily()) {
+    if (IsKestrinFamily(m_printerModel.Family)) {
         if (quality == 1 && page.userMaxDetail == 1) {
             quality = 2;
         } else if (quality == -2 && page.userEconoMode == 1) {
             quality = -1;
         }
     }
-    if (NameContains(kQualityAdjustedModels, std::size(kQualityAdjustedModels))) {
+    if (IsQualityAdjustedModel(m_printerModel.Name)) {
         if (quality == 1 && page.userMaxDetail == 1) {
             quality = 2;
         } else if (quality == -1 && page.pjlEconoModeCommandValue == "ON") {
@@ -287,7 +278,7 @@ void CPCL3GUITessarLang::SendPCLPageSetup(bool anyMediaType)
         CPCL3GUIContext::SendMediaType(page.pclMediaTypeCommandValue);
     }
     const int32_t quality = AdjustedPrintQuality();
-    if (!IsPJLPrintQualityModel() && quality != kPCLNotSent) {
+    if (!IsPJLPrintQualityModel(m_printerModel) && quality != kPCLNotSent) {
         CPCL3GUIContext::SendPrintQuality(quality, false);
     }
     if (page.dryTime != kPCLNotSent) {
@@ -296,7 +287,7 @@ void CPCL3GUITessarLang::SendPCLPageSetup(bool anyMediaType)
     if (page.inkVolume != kPCLNotSent) {
         CPCL3GUIContext::SendInkVolume(uint8_t(page.inkVolume));
     }
-    if (IsKestrinFamily()) {
+    if (IsKestrinFamily(m_printerModel.Family)) {
         CPCL3GUIContext::SendRenderModeConfig(page.renderMode);
         CPCL3GUIContext::SendPageSize(101);
         CPCL3GUIContext::SendCustomPageSize();
@@ -307,7 +298,7 @@ void CPCL3GUITessarLang::SendPCLPageSetup(bool anyMediaType)
             CPCL3GUIContext::SendMediaTypeId(uint16_t(page.pclMediaTypeIndexCommandValue));
         }
         CPCL3GUIContext::SendCutterMode(page.cutter);
-        if (NameContains(kColorSpaceModels, std::size(kColorSpaceModels))) {
+        if (IsColorSpaceModeModel(m_printerModel.Name)) {
             CPCL3GUIContext::SendColorSpaceMode(page.colorSpace);
         }
     }
@@ -320,7 +311,7 @@ bool CPCL3GUITessarLang::EndPage()
         CPCL3GUIContext::SendFormFeed();
     }
     if ((flags & RASTERLANG_FLAG_NO_PJL_BETWEEN_PAGES) == 0) {
-        if (IsKestrinFamily()) {
+        if (IsKestrinFamily(m_printerModel.Family)) {
             CPCL3GUIContext::SendFormFeed();
         } else {
             CPJLContext::SendUEL();
@@ -386,48 +377,6 @@ void CPCL3GUITessarLang::AbortJob()
         m_pDataDump->Write(pdls::kUEL, sizeof(pdls::kUEL));
         m_pDataDump->Write(kPJLEndOfJob, sizeof(kPJLEndOfJob));
     }
-}
-
-// Model tests.
-
-bool CPCL3GUITessarLang::IsKestrinFamily() const
-{
-    return m_printerModel.Family == "Kestrin";
-}
-
-bool CPCL3GUITessarLang::NameContains(const char* const* words, size_t count) const
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (m_printerModel.Name.find(words[i]) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CPCL3GUITessarLang::NameOrAliasContains(const char* const* words, size_t count) const
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (m_printerModel.Name.find(words[i]) != std::string::npos) {
-            return true;
-        }
-        for (const std::string& alias : m_printerModel.aliases) {
-            if (alias.find(words[i]) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool CPCL3GUITessarLang::IsEconoModeModel() const
-{
-    return NameOrAliasContains(kEconoModeModels, std::size(kEconoModeModels));
-}
-
-bool CPCL3GUITessarLang::IsPJLPrintQualityModel() const
-{
-    return NameOrAliasContains(kPJLPrintQualityModels, std::size(kPJLPrintQualityModels));
 }
 
 // Abort sequence of the printer-info query.

@@ -172,11 +172,6 @@ private:
     void SendPCLPageSetup(bool anyMediaType);
     // The print quality of the PCL form, adjusted for this page.
     int32_t AdjustedPrintQuality() const;
-    bool IsKestrinFamily() const;
-    bool NameOrAliasContains(const char* const* words, size_t count) const;
-    bool NameContains(const char* const* words, size_t count) const;
-    bool IsEconoModeModel() const;
-    bool IsPJLPrintQualityModel() const;
 
     std::string m_jobName;
     uint32_t m_pageCounter;

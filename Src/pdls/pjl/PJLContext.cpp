@@ -1,5 +1,6 @@
 #include "pdls/pjl/PJLContext.h"
 
+#include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "pdls/pjl/PJLText.h"
 #include "platform/TimeStamp.h"
@@ -56,7 +57,7 @@ bool CPJLContext::SetConfig(const _IPDLContextConfig& config)
 
 bool CPJLContext::IsKestrinModel() const
 {
-    return m_pPrinterModel != nullptr && m_pPrinterModel->Family == "Kestrin";
+    return m_pPrinterModel != nullptr && IsKestrinFamily(m_pPrinterModel->Family);
 }
 
 void CPJLContext::WritePJL(const char* text)
