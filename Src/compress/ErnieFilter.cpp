@@ -34,8 +34,8 @@ bool CErnieFilter::Initialize(const TRasterFormat* format, uint32_t widthPixels,
     }
 
     // The flag rows are not cleared: the first group writes every word it reads.
-    m_mergeFlags[0] = new (std::nothrow) uint32_t[widthPixels];
-    m_mergeFlags[1] = new (std::nothrow) uint32_t[widthPixels];
+    m_mergeFlags[0].reset(new (std::nothrow) uint32_t[widthPixels]);
+    m_mergeFlags[1].reset(new (std::nothrow) uint32_t[widthPixels]);
     if (m_mergeFlags[0] == nullptr || m_mergeFlags[1] == nullptr) {
         FreeFlags();
         return false;
@@ -66,7 +66,7 @@ void CErnieFilter::RunPairKernel(uint32_t firstRow, unsigned flagRow)
         return;
     }
     m_pKernels->mergeRowPair(*this, GroupRow(firstRow) + s, GroupRow(firstRow + 1) + s,
-                             m_mergeFlags[flagRow] + s, m_widthPixels - s);
+                             m_mergeFlags[flagRow].get() + s, m_widthPixels - s);
 }
 
 uint32_t CErnieFilter::AddRow()
@@ -105,8 +105,8 @@ uint32_t CErnieFilter::AddRow()
 void CErnieFilter::ApplyMerges()
 {
     uint32_t* const rows[kWindowRows] = {GroupRow(0), GroupRow(1), GroupRow(2), GroupRow(3)};
-    ApplyMergesOfPair(m_mergeFlags[0], rows[0], rows[1], rows);
-    ApplyMergesOfPair(m_mergeFlags[1], rows[2], rows[3], rows);
+    ApplyMergesOfPair(m_mergeFlags[0].get(), rows[0], rows[1], rows);
+    ApplyMergesOfPair(m_mergeFlags[1].get(), rows[2], rows[3], rows);
 }
 
 void CErnieFilter::ApplyMergesOfPair(const uint32_t* flags, uint32_t* upper, uint32_t* lower,
@@ -190,8 +190,6 @@ bool CErnieFilter::Release()
 
 void CErnieFilter::FreeFlags()
 {
-    delete[] m_mergeFlags[0];
-    delete[] m_mergeFlags[1];
-    m_mergeFlags[0] = nullptr;
-    m_mergeFlags[1] = nullptr;
+    m_mergeFlags[0].reset();
+    m_mergeFlags[1].reset();
 }

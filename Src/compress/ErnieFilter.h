@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "compress/IFilter.h"
 #include "model/RasterFormat.h"
@@ -97,7 +98,7 @@ public:
     uint32_t GetCoderKind() const { return m_coderKind; }
     uint32_t GetWidthPixels() const { return m_widthPixels; }
     // Flag row 0 describes rows 0 and 1 of a group, flag row 1 rows 2 and 3.
-    uint32_t* GetMergeFlags(unsigned flagRow) const { return m_mergeFlags[flagRow]; }
+    uint32_t* GetMergeFlags(unsigned flagRow) const { return m_mergeFlags[flagRow].get(); }
 
 private:
     // Window slot of row n (0 to 3) of the current group.
@@ -119,5 +120,5 @@ private:
     // Start column of the pair kernels per phase: the block grid moves between groups.
     uint32_t m_startColumns[8] = {0, 5, 2, 7, 1, 4, 6, 3};
     uint32_t m_phase = 0;
-    uint32_t* m_mergeFlags[2] = {};
+    std::unique_ptr<uint32_t[]> m_mergeFlags[2];
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "compress/ICompressor.h"
@@ -86,6 +87,9 @@ private:
     uint32_t m_width = 0;
     uint32_t m_heldCount = 0;  // rows in the ring (or decoded rows waiting) not yet taken
     uint32_t m_readyCount = 0; // rows of a complete group not yet taken
+    // The ring rows, owned; m_ring holds their addresses for the filter and the
+    // row path.
+    std::unique_ptr<uint32_t[]> m_ringRows[kMaxRingSize];
     uint32_t* m_ring[kMaxRingSize] = {};
     uint32_t m_ringSize = 0; // 0 while no ring is allocated
     uint32_t m_ringStart = 0;
@@ -146,9 +150,10 @@ bool CKTAPipeline<TParts>::Initialize(bool enable, const TRasterFormat* format, 
             ok = windowRows >= 1 && windowRows <= kMaxRingSize;
             if (ok) {
                 m_ringSize = windowRows;
-                for (uint32_t i = 0; i < m_ringSize; ++i) {
-                    m_ring[i] = ok ? new (std::nothrow) uint32_t[m_width] : nullptr;
-                    ok = ok && m_ring[i] != nullptr;
+                for (uint32_t i = 0; i < m_ringSize && ok; ++i) {
+                    m_ringRows[i].reset(new (std::nothrow) uint32_t[m_width]);
+                    m_ring[i] = m_ringRows[i].get();
+                    ok = m_ring[i] != nullptr;
                 }
             }
             if (ok) {
@@ -262,7 +267,7 @@ template <class TParts> bool CKTAPipeline<TParts>::Release()
 template <class TParts> void CKTAPipeline<TParts>::FreeRing()
 {
     for (uint32_t i = 0; i < kMaxRingSize; ++i) {
-        delete[] m_ring[i];
+        m_ringRows[i].reset();
         m_ring[i] = nullptr;
     }
     m_ringSize = 0;

@@ -1,6 +1,7 @@
 #include "config/Crypto.h"
 
 #include <cstring>
+#include <memory>
 
 #include "config/ChecksumPosix.h"
 #include "config/CompressorZLib.h"
@@ -32,17 +33,17 @@ TCryptoContext* CryptoInit(TCryptoContext* ctx, bool useCompressor, bool useChec
     ctx->compressor = nullptr;
     ctx->checksum = nullptr;
     ctx->tag = tag != nullptr ? *tag : kDefaultVersionTag;
-    try {
-        if (useCompressor) {
-            ctx->compressor = new CCompressorZLib();
-        }
-        if (useChecksum) {
-            ctx->checksum = new CChecksumPosix();
-        }
-    } catch (...) {
-        CryptoRelease(ctx);
-        throw;
+    // Held here until both exist, so that a failure leaves ctx holding neither.
+    std::unique_ptr<ICryptoCompressor> compressor;
+    std::unique_ptr<IChecksum> checksum;
+    if (useCompressor) {
+        compressor = std::make_unique<CCompressorZLib>();
     }
+    if (useChecksum) {
+        checksum = std::make_unique<CChecksumPosix>();
+    }
+    ctx->compressor = compressor.release();
+    ctx->checksum = checksum.release();
     return ctx;
 }
 

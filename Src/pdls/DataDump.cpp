@@ -14,23 +14,19 @@ const unsigned char kNoBytes[1] = {0};
 
 CDataDump::CDataDump(uint32_t capacity)
     : m_buffer(nullptr), m_capacity(capacity), m_used(0), m_dumpFile(nullptr), m_opened(false),
-      m_sendEnabled(true), m_cancelled(false), m_inPlace(false)
+      m_sendEnabled(true), m_cancelled(false)
 {}
 
-CDataDump::~CDataDump()
-{
-    if (!m_inPlace) {
-        delete[] m_buffer;
-    }
-}
+CDataDump::~CDataDump() = default;
 
 bool CDataDump::Open()
 {
     if (m_capacity != 0 && m_buffer == nullptr) {
-        m_buffer = new (std::nothrow) unsigned char[m_capacity];
-        if (m_buffer == nullptr) {
+        m_ownBuffer.reset(new (std::nothrow) unsigned char[m_capacity]);
+        if (m_ownBuffer == nullptr) {
             return false;
         }
+        m_buffer = m_ownBuffer.get();
     }
     m_used = 0;
     m_opened = true;
@@ -47,7 +43,7 @@ bool CDataDump::Close()
         if (m_used > 0) {
             Flush();
         }
-        delete[] m_buffer;
+        m_ownBuffer.reset();
         m_buffer = nullptr;
         m_used = 0;
     }
@@ -64,13 +60,11 @@ bool CDataDump::Write(const unsigned char* data, uint32_t length)
     if (m_capacity == 0) {
         // Unbuffered: the caller's bytes are handed over in place, one call
         // per write.
-        m_inPlace = true;
         m_buffer = const_cast<unsigned char*>(data != nullptr ? data : kNoBytes);
         m_capacity = m_used = data != nullptr ? length : 0;
         const bool ok = Flush();
         m_buffer = nullptr;
         m_capacity = m_used = 0;
-        m_inPlace = false;
         return ok;
     }
     bool ok = true;
@@ -81,11 +75,9 @@ bool CDataDump::Write(const unsigned char* data, uint32_t length)
             // place: the host sees the same calls, without the copy.
             unsigned char* const own = m_buffer;
             m_buffer = const_cast<unsigned char*>(data);
-            m_inPlace = true;
             m_used = m_capacity;
             ok = Flush();
             m_buffer = own;
-            m_inPlace = false;
         } else {
             std::memcpy(m_buffer + m_used, data, room);
             m_used = m_capacity;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class CDataDump
 {
@@ -42,6 +43,8 @@ public:
     bool IsCancelled() const { return m_cancelled; }
 
 protected:
+    // The bytes a hand-over passes on: the sink's own buffer, or the caller's
+    // bytes while a write hands them over in place.
     unsigned char* m_buffer;
     uint32_t m_capacity;
     uint32_t m_used;
@@ -49,8 +52,10 @@ protected:
     bool m_opened;
     bool m_sendEnabled;
     bool m_cancelled;
-    // True while an unbuffered write hands the caller's bytes over in place.
-    bool m_inPlace;
+
+private:
+    // The buffer of Open, held until Close.
+    std::unique_ptr<unsigned char[]> m_ownBuffer;
 };
 
 // The sink every job uses: hands buffers to the host's PrinterDataProcCallback.
