@@ -32,9 +32,6 @@ public:
     // for the cut, the line is lost.
     void write(const record& rec, const char* line) override;
 
-    std::uint64_t max_size() const noexcept { return m_maxSize; }
-    std::uint64_t keep_size() const noexcept { return m_keepSize; }
-
 private:
     // Moves the newest lines to the start of the file of size bytes and cuts it.
     // Returns false when the file cannot be mapped.

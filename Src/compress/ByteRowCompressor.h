@@ -21,8 +21,6 @@ public:
     // Frees an owned output buffer and forgets the buffer; always true.
     bool Release() override;
 
-    const TPlaneGeometry& GetGeometry() const { return m_geometry; }
-
 protected:
     using MaxSizeFunction = uint64_t (*)(uint64_t);
 

@@ -91,10 +91,3 @@ bool CDeltaCompressor::Release()
     m_keepSeeds = false;
     return true;
 }
-
-const uint8_t* CDeltaCompressor::GetSeedRow(uint32_t planeIndex) const
-{
-    if (m_seedRows == nullptr || planeIndex >= m_geometry.GetPlaneCount())
-        return nullptr;
-    return m_seedRows[planeIndex];
-}

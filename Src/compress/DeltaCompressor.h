@@ -35,18 +35,16 @@ public:
     // Frees the owned output buffer, seed rows and their array; always true.
     bool Release() override;
 
-    bool OwnsOutput() const { return m_ownsOutput; }
-    bool OwnsSeeds() const { return m_ownsSeeds; }
-    bool KeepsSeeds() const { return m_keepSeeds; }
-    // The seed row of a transmitted plane, or NULL.
-    const uint8_t* GetSeedRow(uint32_t planeIndex) const;
+protected:
+    // One seed row per transmitted plane (own or the caller's); NULL while
+    // there is none.
+    uint8_t** m_seedRows = nullptr;
+    bool m_ownsSeeds = false;
+    bool m_keepSeeds = false;
 
 private:
     void FreeSeeds();
 
-    uint8_t** m_seedRows = nullptr;
-    bool m_ownsSeeds = false;
-    bool m_keepSeeds = false;
     std::vector<std::unique_ptr<uint8_t[]>> m_ownSeedRows;
     std::unique_ptr<uint8_t*[]> m_ownSeedArray;
 };

@@ -97,7 +97,7 @@ TEST(ByteRowCompressors, CallersOutputBufferIsUsedAndKept)
     CTIFFCompressor probe;
     Bytes buffer(probe.GetMaxCompressedSize(64), 0xCC);
     {
-        CTIFFCompressor c;
+        CGeometryView<CTIFFCompressor> c;
         CTIFFCompressor::_TTIFFCompressorData data;
         data.outputBuffer = buffer.data();
         ASSERT_TRUE(c.Initialize(true, &format, 64, &data));
@@ -118,7 +118,7 @@ TEST(ByteRowCompressors, CallersOutputBufferIsUsedAndKept)
 TEST(DeltaCompressor, EdgeCases)
 {
     const TRasterFormat format = FormatOfRow();
-    CDeltaCompressor c;
+    CDeltaCompressorView c;
     CDeltaCompressor::_TDeltaCompressorData data;
     data.whiteByte = 0xFF;
     ASSERT_TRUE(c.Initialize(true, &format, 10, &data));
@@ -142,7 +142,7 @@ TEST(DeltaCompressor, EdgeCases)
 TEST(DeltaCompressor, PercentLimit100)
 {
     const TRasterFormat format = FormatOfRow();
-    CDeltaCompressor c;
+    CDeltaCompressorView c;
     CDeltaCompressor::_TDeltaCompressorData data;
     data.percentLimit = 100;
     ASSERT_TRUE(c.Initialize(true, &format, 16, &data));
@@ -200,7 +200,7 @@ TEST(DeltaCompressor, OwnershipFlags)
         Bytes output(probe.GetMaxCompressedSize(32));
         std::vector<Bytes> seeds = {Bytes(32, 0x77), Bytes(16, 0x77), Bytes(16, 0x77)};
         uint8_t* seedRows[] = {seeds[0].data(), seeds[1].data(), seeds[2].data()};
-        CDeltaCompressor delta;
+        CDeltaCompressorView delta;
         CDeltaCompressor::_TDeltaCompressorData data;
         data.whiteByte = 0x01;
         data.keepSeed = c.keepSeed;

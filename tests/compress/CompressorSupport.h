@@ -46,6 +46,29 @@ inline TRasterFormat PlanarKCM()
     return MakeFormat({{'K', 8, 0, 600, 300}, {'C', 8, 0, 300, 300}, {'M', 8, 0, 300, 300}}, 1);
 }
 
+// A byte-row coder with its plane geometry in view.
+template <class TCoder> class CGeometryView : public TCoder
+{
+public:
+    const TPlaneGeometry& GetGeometry() const { return this->m_geometry; }
+};
+
+// A delta coder with its buffers and seed rows in view.
+class CDeltaCompressorView : public CDeltaCompressor
+{
+public:
+    bool OwnsOutput() const { return m_ownsOutput; }
+    bool OwnsSeeds() const { return m_ownsSeeds; }
+    bool KeepsSeeds() const { return m_keepSeeds; }
+    // The seed row of a transmitted plane, or NULL.
+    const uint8_t* GetSeedRow(uint32_t planeIndex) const
+    {
+        if (m_seedRows == nullptr || planeIndex >= m_geometry.GetPlaneCount())
+            return nullptr;
+        return m_seedRows[planeIndex];
+    }
+};
+
 // The four byte-row compressors, as the contexts set them up.
 struct TKind
 {

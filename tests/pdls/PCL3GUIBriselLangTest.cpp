@@ -374,7 +374,7 @@ TEST(PCL3GUIBriselJob, JobStartSendsNothingAndConfiguresTheContexts)
     CCallbackDataDump dump(&THost::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPCL3GUIBriselLang lang(&dump);
+        CPJLConfigView<CPCL3GUIBriselLang> lang(&dump);
         EXPECT_TRUE(lang.StartJob("Job"));
         EXPECT_TRUE(host.calls.empty());
         EXPECT_EQ(lang.GetJobName(), "Job");

@@ -337,7 +337,7 @@ TEST(PCL3GUITessarPageStart, JobStartSendsNothingAndConfiguresTheContexts)
     CCallbackDataDump dump(&THost::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPCL3GUITessarLang lang(&dump, &model, nullptr);
+        CPJLConfigView<CPCL3GUITessarLang> lang(&dump, &model, nullptr);
         EXPECT_TRUE(lang.StartJob("Job"));
         EXPECT_TRUE(host.calls.empty());
         EXPECT_EQ(lang.GetJobName(), "Job");

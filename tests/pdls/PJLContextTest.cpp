@@ -89,6 +89,7 @@ public:
         return pieces;
     }
     void Clear() { m_writes.clear(); }
+    const _TPJLContextConfig& GetPJLConfig() const { return m_pjlConfig; }
 
     std::vector<TWrite> m_writes;
     int m_endJobCalls = 0;

@@ -74,6 +74,20 @@ TEST(RowCompressorFactory, MethodsWithoutCompressorAndRefusedFormatsGiveNone)
               nullptr);
 }
 
+// The coded length of one row of a delta coder's plane; kNoCompressedRow
+// when no coded row is handed out.
+uint32_t DeltaLength(ICompressor& delta, const std::vector<uint8_t>& row, uint32_t plane)
+{
+    uint32_t ready = 0;
+    uint32_t method = 0;
+    uint32_t length = kNoCompressedRow;
+    delta.CompressRow(row.data(), plane, uint32_t(row.size()), &ready, &method);
+    if (ready == 0 || delta.GetCompressedRow(&length) == nullptr) {
+        return kNoCompressedRow;
+    }
+    return length;
+}
+
 TEST(RowCompressorFactory, WhiteByteReachesTheSeedRows)
 {
     for (uint8_t white : {uint8_t(0x00), uint8_t(0xFF)}) {
@@ -81,12 +95,16 @@ TEST(RowCompressorFactory, WhiteByteReachesTheSeedRows)
         std::unique_ptr<ICompressor> delta(
             CreateRowCompressor(COMPRESSION_DELTA, PlanarKCMY(COMPRESSION_DELTA), 64, white, 0));
         ASSERT_NE(delta, nullptr);
-        const auto* deltaCoder = dynamic_cast<CDeltaCompressor*>(delta.get());
-        ASSERT_NE(deltaCoder, nullptr);
-        EXPECT_TRUE(deltaCoder->KeepsSeeds());
-        EXPECT_TRUE(deltaCoder->OwnsSeeds());
-        EXPECT_TRUE(deltaCoder->OwnsOutput());
-        EXPECT_EQ(deltaCoder->GetSeedRow(3)[1], white);
+        ASSERT_NE(dynamic_cast<CDeltaCompressor*>(delta.get()), nullptr);
+        // Its own seed rows start white and follow the coded rows, and its own
+        // output buffer holds each coded row: a white row costs nothing, a
+        // row sent again costs nothing.
+        const std::vector<uint8_t> whiteRow(8, white);
+        std::vector<uint8_t> other(8, white);
+        other[1] = uint8_t(~white);
+        EXPECT_EQ(DeltaLength(*delta, whiteRow, 3), 0u);
+        EXPECT_EQ(DeltaLength(*delta, other, 3), 2u);
+        EXPECT_EQ(DeltaLength(*delta, other, 3), 0u);
 
         std::unique_ptr<ICompressor> adaptative(CreateRowCompressor(
             COMPRESSION_ADAPTATIVE, PlanarKCMY(COMPRESSION_ADAPTATIVE), 64, white, 0));

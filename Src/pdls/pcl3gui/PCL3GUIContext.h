@@ -113,7 +113,6 @@ public:
 protected:
     // True when the model's family is exactly "Kestrin".
     bool IsKestrin() const;
-    const _TPCL3GUIContextConfig& GetConfig() const { return m_config; }
 
 private:
     // The steps of StartRaster: a later block of a page that keeps one block

@@ -41,7 +41,6 @@ public:
     bool WriteData(const unsigned char* data, unsigned length, TPDLDataKind kind) override = 0;
 
     bool SetConfig(const _IPDLContextConfig& config);
-    const _TPJLContextConfig& GetPJLConfig() const { return m_pjlConfig; }
 
     // Framing. Texts from the host keep to one line: control bytes and double
     // quotes become "-" (the job title of SendJobStart also loses every byte
@@ -152,6 +151,9 @@ protected:
     // The universal exit of SendUEL and SendEndOfJob.
     void WriteUEL();
 
+    // The record of Configure and Reconfigure.
+    _TPJLContextConfig m_pjlConfig;
+
 private:
     void WritePJL(const char* text);
     void WritePJL(const std::string& text);
@@ -168,6 +170,5 @@ private:
     void SendPJLMargin(const char* format, uint32_t margin);
     bool IsKestrinModel() const;
 
-    _TPJLContextConfig m_pjlConfig;
     const CPrinterModel* m_pPrinterModel;
 };
