@@ -8,6 +8,7 @@
 #include "config/MediaWords.h"
 #include "model/NumberText.h"
 #include "model/PrinterModel.h"
+#include "pdls/RasterLangTable.h"
 #include "vantrix.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementList.h"
@@ -161,7 +162,7 @@ int CPrinterModel::ExtractPrintModeInformationFromMediaSettingsXMLRootElement(
     const bool m188 = Name.find("M188") != std::string::npos;
     CGeneratedRasterFormats formats;
     return mediaread::WriteHalftonePlatformText(
-        root, kFunction, "PCL3GUI_TESSAR", formats,
+        root, kFunction, CPCL3GUITessarLang::kName, formats,
         [&](const CXmlElement* printMode, const mediaread::TMediumTexts& medium, std::string& out) {
             return WritePrintMode(printMode, medium, m188, formats, out);
         },

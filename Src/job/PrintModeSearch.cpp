@@ -15,6 +15,7 @@
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
+#include "pdls/RasterLangTable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -168,15 +169,7 @@ int CPrintModeSearch::ChooseRasterLanguage()
         }
     } else {
         TRasterLangId id = RASTERLANG_UNSET;
-        if (std::strcmp(name, "PCL3GUI_TESSAR") == 0) {
-            id = RASTERLANG_PCL3GUI_TESSAR;
-        } else if (std::strcmp(name, "PCL3GUI_BRISEL") == 0) {
-            id = RASTERLANG_PCL3GUI_BRISEL;
-        } else if (std::strcmp(name, "RTL_TESSAR") == 0) {
-            id = RASTERLANG_RTL_TESSAR;
-        } else if (std::strcmp(name, "RASTER_GALVOR") == 0) {
-            id = RASTERLANG_RASTER_GALVOR;
-        } else {
+        if (!RasterLangIdOfName(name, &id)) {
             JOB_LOG_ERROR(kFunction, "Bad raster language value");
         }
         for (TRasterLang& lang : m_model->rasterLangs) {
