@@ -1,8 +1,6 @@
 // The print-mode search of a job start: the raster language, media source and
 // print mode of the job, every requested feature checked against the job's
 // capability words, the margins, and at last the job's output objects.
-#include "job/PrintModeSearch.h"
-
 #include "common/HostUtils.h"
 #include "common/LibraryData.h"
 #include "job/JobLog.h"
@@ -17,7 +15,6 @@
 #include "pdls/IRasterLang.h"
 #include "pdls/RasterLangTable.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +26,6 @@
 namespace {
 
 const char* const kFunction = "JobStartData::SearchValidPrintmodes";
-
-std::atomic<TRasterLangCreator> rasterLangCreator{&CreateRasterLang};
 
 // Margin types and layout methods of the job settings.
 enum
@@ -712,9 +707,8 @@ int CPrintModeSearch::CreateOutputObjects()
         return Fail(VANTRIX_RESULTCODE_ERROR, "Unable to open datadump");
     }
 
-    const TRasterLangCreator create = rasterLangCreator.load();
-    m_job.m_pRasterLang =
-        create(m_settings.pRasterLangRecord->id, m_job.m_pDataDump, m_model, &m_job.m_matchContext);
+    m_job.m_pRasterLang = CreateRasterLang(m_settings.pRasterLangRecord->id, m_job.m_pDataDump,
+                                           m_model, &m_job.m_matchContext);
     if (m_job.m_pRasterLang == nullptr) {
         return Fail(VANTRIX_RESULTCODE_OUT_OF_MEMORY,
                     "Unable to allocate memory for m_pRasterLang");
@@ -726,11 +720,6 @@ int CPrintModeSearch::CreateOutputObjects()
 }
 
 } // namespace
-
-TRasterLangCreator SetRasterLangCreator(TRasterLangCreator creator)
-{
-    return rasterLangCreator.exchange(creator != nullptr ? creator : &CreateRasterLang);
-}
 
 int JobStartData::SearchValidPrintmodes(JobStartData& data)
 {

@@ -61,6 +61,6 @@ public:
 // Every id but 1 needs the model record; without it, or when memory runs out,
 // the result is NULL. The languages that choose media-type commands read the
 // job's match state (whether any media type was requested); NULL reads as
-// "not any".
+// "not any". A test may put a creator of its own in place (PDLTestHelper.h).
 IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
                               const TPrintModeMatchContext* matchContext);

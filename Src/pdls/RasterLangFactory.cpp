@@ -2,13 +2,25 @@
 // raster-language table.
 #include "pdls/IRasterLang.h"
 
+#include "pdls/PDLTestHelper.h"
 #include "pdls/RasterLangTable.h"
 
+#include <atomic>
 #include <new>
+
+namespace {
+
+// A test's creator; NULL: the table's.
+std::atomic<CPDLTestHelper::TRasterLangCreator> testCreator{nullptr};
+
+} // namespace
 
 IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
                               const TPrintModeMatchContext* matchContext)
 {
+    if (const CPDLTestHelper::TRasterLangCreator creator = testCreator.load()) {
+        return creator(rasterLangId, dump, model, matchContext);
+    }
     return WithRasterLang(rasterLangId, [&](auto row) -> IRasterLang* {
         using TLang = typename decltype(row)::TLang;
         if (model == nullptr && TLang::kNeedsPrinterModel) {
@@ -21,4 +33,9 @@ IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrin
             return nullptr;
         }
     });
+}
+
+CPDLTestHelper::TRasterLangCreator CPDLTestHelper::SetRasterLangCreator(TRasterLangCreator creator)
+{
+    return testCreator.exchange(creator);
 }
