@@ -13,6 +13,7 @@
 #include "model/Capabilities.h"
 #include "model/EnumWords.h"
 #include "model/ModelNameRules.h"
+#include "pdls/RasterLangTable.h"
 #include "platform/platform.h"
 #include "xml/XmlDocument.h"
 
@@ -91,8 +92,6 @@ const TWord kPrintQualities[] = {
     {"DRAFT", PRINTQUALITY_DRAFT},           {"FAST", PRINTQUALITY_DRAFT},
     {"NORMAL", PRINTQUALITY_NORMAL},         {"HIGH", PRINTQUALITY_HIGH},
     {"AUTOSELECT", PRINTQUALITY_AUTOSELECT}, {"MARVELOUS", PRINTQUALITY_MARVELOUS}};
-const TWord kRasterLangIds[] = {
-    {"PCL3GUI_TESSAR", 0}, {"PCL3GUI_BRISEL", 1}, {"RTL_TESSAR", 2}, {"RASTER_GALVOR", 3}};
 const TWord kCompressionMethods[] = {
     {"Unencoded", 0},  {"RLE", 1},  {"TIFF", 2}, {"GALVOR", 3}, {"Delta", 4},
     {"Adaptative", 5}, {"Bert", 6}, {"KTA", 7},  {"Taos", 8},   {"KTA2", 9}};
@@ -707,12 +706,10 @@ bool CConfigReader::ReadRasterLang(CXmlElement* rasterLang, const TWordValue& de
     if (!ReadWord(rasterLang, "id", idWord)) {
         return false;
     }
-    int id = 0;
-    if (!LookUpWord(idWord.text, kRasterLangIds, &id)) {
+    if (!RasterLangIdOfName(idWord.text, &lang.id)) {
         CONFIG_LOG_ERROR(kReadFunction, "Bad raster language");
         return false;
     }
-    lang.id = static_cast<TRasterLangId>(id);
     if (std::strcmp(idWord.text, defaultWord.text) == 0) {
         model.defaultRasterLang = index;
     }

@@ -6,6 +6,7 @@
 #include "config/MediaReading.h"
 #include "config/MediaWords.h"
 #include "model/PrinterModel.h"
+#include "pdls/RasterLangTable.h"
 #include "vantrix.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementList.h"
@@ -128,7 +129,7 @@ int CPrinterModel::ExtractPrintModeInformationFromMediaSettingsXMLRootElement_Um
 {
     CGeneratedRasterFormats formats;
     return mediaread::WriteHalftonePlatformText(
-        root, kFunction, "RASTER_GALVOR", formats,
+        root, kFunction, CGalvorlang::kName, formats,
         [&formats](const CXmlElement* printMode, const mediaread::TMediumTexts& medium,
                    std::string& out) { return WritePrintMode(printMode, medium, formats, out); },
         text);

@@ -9,6 +9,7 @@
 #include "model/ModelNameRules.h"
 #include "model/NumberText.h"
 #include "model/PrinterModel.h"
+#include "pdls/RasterLangTable.h"
 #include "vantrix.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementList.h"
@@ -162,7 +163,7 @@ int CPrinterModel::ExtractPrintModeInformationFromMediaSettingsXMLRootElement(
     const bool m188 = IsM188Model(Name);
     CGeneratedRasterFormats formats;
     return mediaread::WriteHalftonePlatformText(
-        root, kFunction, "PCL3GUI_TESSAR", formats,
+        root, kFunction, CPCL3GUITessarLang::kName, formats,
         [&](const CXmlElement* printMode, const mediaread::TMediumTexts& medium, std::string& out) {
             return WritePrintMode(printMode, medium, m188, formats, out);
         },

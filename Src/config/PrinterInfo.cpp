@@ -1,17 +1,12 @@
 #include "config/PrinterInfo.h"
 
 #include "model/Capabilities.h"
-#include "pdls/ktgl2/KTGL2TessarLang.h"
-#include "pdls/pcl3gui/PCL3GUIBriselLang.h"
-#include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "pdls/RasterLangTable.h"
+#include "pdls/RasterLangTypes.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr unsigned kFlagResetBeforeUEL = 0x1;
-constexpr unsigned kFlagNullSequence = 0x40;
-constexpr unsigned kFlagPCLCancelDriverware = 0x80;
 
 const TRasterLang* FindLanguage(const CPrinterModel& model, unsigned rasterLangId)
 {
@@ -23,58 +18,73 @@ bool Switch(const TRasterLang* lang, const char* name)
     return lang != nullptr && lang->GetSwitchBool(name);
 }
 
-void AddSwitchCapabilities(const TRasterLang* lang, unsigned rasterLangId, uint32_t& caps,
-                           uint32_t& caps2)
+void SetIf(uint32_t& word, uint32_t mask, bool on)
 {
-    auto set = [](uint32_t& word, uint32_t mask, bool on) {
-        if (on) {
-            word |= mask;
-        }
-    };
-    if (rasterLangId == RASTERLANG_PCL3GUI_BRISEL) {
-        set(caps, kCapMarginTypeNoMargins, Switch(lang, "MarginTypeNoMarginsSupport"));
-        set(caps, kCapMarginTypeSmall, Switch(lang, "MarginTypeSmallSupport"));
-        set(caps, kCapMarginLayoutMethodAutofit, Switch(lang, "BorderlessMethodAutofitSupport"));
-        set(caps, kCapMarginLayoutMethodCrop, Switch(lang, "BorderlessMethodCropSupport"));
-        set(caps, kCapUnknownPageHeight, Switch(lang, "UnknownPageHeightSupport"));
-        set(caps, kCapComments, Switch(lang, "CommentsSupport"));
-        set(caps, kCapDifferentPageDimensions, Switch(lang, "DifferentPageDimensionsSupport"));
-        set(caps2, kCap2UserDefinedMaxDetail, Switch(lang, "UserDefinedMaxDetailSupport"));
-        set(caps2, kCap2UserDefinedEconomode, Switch(lang, "UserDefinedEconomodeSupport"));
-        return;
+    if (on) {
+        word |= mask;
     }
-    if (rasterLangId != RASTERLANG_PCL3GUI_TESSAR && rasterLangId != RASTERLANG_RTL_TESSAR &&
-        rasterLangId != RASTERLANG_RASTER_GALVOR) {
-        return;
-    }
+}
+
+void AddBriselSwitchCapabilities(const TRasterLang* lang, uint32_t& caps, uint32_t& caps2)
+{
+    SetIf(caps, kCapMarginTypeNoMargins, Switch(lang, "MarginTypeNoMarginsSupport"));
+    SetIf(caps, kCapMarginTypeSmall, Switch(lang, "MarginTypeSmallSupport"));
+    SetIf(caps, kCapMarginLayoutMethodAutofit, Switch(lang, "BorderlessMethodAutofitSupport"));
+    SetIf(caps, kCapMarginLayoutMethodCrop, Switch(lang, "BorderlessMethodCropSupport"));
+    SetIf(caps, kCapUnknownPageHeight, Switch(lang, "UnknownPageHeightSupport"));
+    SetIf(caps, kCapComments, Switch(lang, "CommentsSupport"));
+    SetIf(caps, kCapDifferentPageDimensions, Switch(lang, "DifferentPageDimensionsSupport"));
+    SetIf(caps2, kCap2UserDefinedMaxDetail, Switch(lang, "UserDefinedMaxDetailSupport"));
+    SetIf(caps2, kCap2UserDefinedEconomode, Switch(lang, "UserDefinedEconomodeSupport"));
+}
+
+void AddTessarSwitchCapabilities(const TRasterLang* lang, uint32_t& caps, uint32_t& caps2)
+{
     const bool marginLayout = Switch(lang, "MarginLayoutCommandSupport");
     const bool borderless = Switch(lang, "BorderlessMethodCommandSupport");
     const bool printArea = Switch(lang, "PrintAreaModeCommandSupport");
-    set(caps, kCapMarginTypeNoMargins, Switch(lang, "MarginTypeNoMarginsSupport"));
-    set(caps, kCapMarginTypeSmall, Switch(lang, "MarginTypeSmallSupport"));
-    set(caps, kCapMarginTypeExtended, Switch(lang, "MarginTypeExtendedSupport"));
-    set(caps2, kCap2MarginTypeUserDefined, Switch(lang, "MarginTypeUserDefinedSupport"));
-    set(caps, kCapMarginLayoutMethodIncluded,
-        marginLayout && Switch(lang, "MarginLayoutCommandClipInsideSupport"));
-    set(caps2, kCap2MarginLayoutMethodOverSize,
-        marginLayout && Switch(lang, "MarginLayoutCommandOverSizeSupport"));
-    set(caps, kCapMarginLayoutMethodAutofit,
-        borderless && Switch(lang, "BorderlessMethodCommandAutofitSupport"));
-    set(caps, kCapMarginLayoutMethodCrop,
-        borderless && Switch(lang, "BorderlessMethodCommandCropSupport"));
-    set(caps, kCapUnknownPageHeight, Switch(lang, "UnknownPageHeightSupport"));
-    set(caps, kCapPrintAreaModeInkedArea,
-        printArea && Switch(lang, "PrintAreaModeCommandInkedAreaSupport"));
-    set(caps, kCapComments, Switch(lang, "CommentsSupport"));
-    set(caps, kCapCopies, Switch(lang, "CopiesSupport"));
-    set(caps, kCapCMYKSwColorTransformation, Switch(lang, "PJLCMYKSwColorTransformationSupport"));
-    set(caps, kCapDifferentPageDimensions, Switch(lang, "DifferentPageDimensionsSupport"));
-    set(caps, kCapUnInkLimitedNative, Switch(lang, "UnInkLimitedNativeSupport"));
-    set(caps2, kCap2ContoneCMYKPathRegular, Switch(lang, "ContoneCMYKPathRegularSupport"));
-    set(caps2, kCap2ContoneCMYKPathCMYKToRGBTransform,
-        Switch(lang, "ContoneCMYKPathCMYKToRGBTransformSupport"));
-    set(caps2, kCap2UserDefinedMaxDetail, Switch(lang, "UserDefinedMaxDetailSupport"));
-    set(caps2, kCap2UserDefinedEconomode, Switch(lang, "UserDefinedEconomodeSupport"));
+    SetIf(caps, kCapMarginTypeNoMargins, Switch(lang, "MarginTypeNoMarginsSupport"));
+    SetIf(caps, kCapMarginTypeSmall, Switch(lang, "MarginTypeSmallSupport"));
+    SetIf(caps, kCapMarginTypeExtended, Switch(lang, "MarginTypeExtendedSupport"));
+    SetIf(caps2, kCap2MarginTypeUserDefined, Switch(lang, "MarginTypeUserDefinedSupport"));
+    SetIf(caps, kCapMarginLayoutMethodIncluded,
+          marginLayout && Switch(lang, "MarginLayoutCommandClipInsideSupport"));
+    SetIf(caps2, kCap2MarginLayoutMethodOverSize,
+          marginLayout && Switch(lang, "MarginLayoutCommandOverSizeSupport"));
+    SetIf(caps, kCapMarginLayoutMethodAutofit,
+          borderless && Switch(lang, "BorderlessMethodCommandAutofitSupport"));
+    SetIf(caps, kCapMarginLayoutMethodCrop,
+          borderless && Switch(lang, "BorderlessMethodCommandCropSupport"));
+    SetIf(caps, kCapUnknownPageHeight, Switch(lang, "UnknownPageHeightSupport"));
+    SetIf(caps, kCapPrintAreaModeInkedArea,
+          printArea && Switch(lang, "PrintAreaModeCommandInkedAreaSupport"));
+    SetIf(caps, kCapComments, Switch(lang, "CommentsSupport"));
+    SetIf(caps, kCapCopies, Switch(lang, "CopiesSupport"));
+    SetIf(caps, kCapCMYKSwColorTransformation, Switch(lang, "PJLCMYKSwColorTransformationSupport"));
+    SetIf(caps, kCapDifferentPageDimensions, Switch(lang, "DifferentPageDimensionsSupport"));
+    SetIf(caps, kCapUnInkLimitedNative, Switch(lang, "UnInkLimitedNativeSupport"));
+    SetIf(caps2, kCap2ContoneCMYKPathRegular, Switch(lang, "ContoneCMYKPathRegularSupport"));
+    SetIf(caps2, kCap2ContoneCMYKPathCMYKToRGBTransform,
+          Switch(lang, "ContoneCMYKPathCMYKToRGBTransformSupport"));
+    SetIf(caps2, kCap2UserDefinedMaxDetail, Switch(lang, "UserDefinedMaxDetailSupport"));
+    SetIf(caps2, kCap2UserDefinedEconomode, Switch(lang, "UserDefinedEconomodeSupport"));
+}
+
+// The capability bits of the language's switches; none for an id that names
+// no language.
+void AddSwitchCapabilities(const TRasterLang* lang, unsigned rasterLangId, uint32_t& caps,
+                           uint32_t& caps2)
+{
+    WithKnownRasterLang(static_cast<int32_t>(rasterLangId), [&](auto row) {
+        switch (decltype(row)::TLang::kSwitchCapabilities) {
+        case SWITCH_CAPS_BRISEL:
+            AddBriselSwitchCapabilities(lang, caps, caps2);
+            break;
+        case SWITCH_CAPS_TESSAR:
+            AddTessarSwitchCapabilities(lang, caps, caps2);
+            break;
+        }
+    });
 }
 
 // Flags word and zero count of the abort sequence, from the language's switches.
@@ -85,17 +95,20 @@ void AbortSequenceFlags(const TRasterLang* lang, unsigned rasterLangId, unsigned
     nullCount = 0;
     const unsigned count = lang != nullptr ? lang->GetSwitchUInt("NullSequenceToExitRasterRow") : 0;
     if (count > 0) {
-        flags |= kFlagNullSequence;
+        flags |= RASTERLANG_FLAG_NULL_SEQUENCE_TO_EXIT_RASTER_ROW;
         nullCount = count;
     }
-    if (rasterLangId == RASTERLANG_PCL3GUI_TESSAR || rasterLangId == RASTERLANG_RASTER_GALVOR) {
+    WithKnownRasterLang(static_cast<int32_t>(rasterLangId), [&](auto row) {
+        if (!decltype(row)::TLang::kAbortReadsPCLSwitches) {
+            return;
+        }
         if (Switch(lang, "PCLCancelDriverwareSupport")) {
-            flags |= kFlagPCLCancelDriverware;
+            flags |= RASTERLANG_FLAG_PCL_CANCEL_DRIVERWARE_SUPPORT;
         }
         if (Switch(lang, "ResetBeforeUEL")) {
-            flags |= kFlagResetBeforeUEL;
+            flags |= RASTERLANG_FLAG_RESET_BEFORE_UEL;
         }
-    }
+    });
 }
 
 // Copies at most room - 1 characters and zero-fills the rest of the room.
@@ -140,14 +153,9 @@ uint64_t GetAbortSequenceLength(const CPrinterModel& model, unsigned rasterLangI
     unsigned flags = 0;
     unsigned nullCount = 0;
     AbortSequenceFlags(FindLanguage(model, rasterLangId), rasterLangId, flags, nullCount);
-    switch (rasterLangId) {
-    case RASTERLANG_PCL3GUI_BRISEL:
-        return CPCL3GUIBriselLang::GetCancelSequenceLength(flags, nullCount);
-    case RASTERLANG_RTL_TESSAR:
-        return CKTGL2TessarLang::GetCancelSequenceLength(flags, nullCount);
-    default:
-        return CPCL3GUITessarLang::GetCancelSequenceLength(flags, nullCount);
-    }
+    return WithRasterLang(static_cast<int32_t>(rasterLangId), [&](auto row) {
+        return decltype(row)::TLang::GetCancelSequenceLength(flags, nullCount);
+    });
 }
 
 void CPrinterModel::FillPrinterInfo(PrinterInfo* out, unsigned rasterLangId) const
@@ -197,20 +205,10 @@ void CPrinterModel::FillPrinterInfo(PrinterInfo* out, unsigned rasterLangId) con
         AbortSequenceFlags(lang, rasterLangId, flags, nullCount);
         // The builders write nothing when the sequence does not fit the room that
         // *pNumBytesInAbortSequence declares; the query checks the room first.
-        switch (rasterLangId) {
-        case RASTERLANG_PCL3GUI_BRISEL:
-            CPCL3GUIBriselLang::BuildCancelSequence(
+        WithRasterLang(static_cast<int32_t>(rasterLangId), [&](auto row) {
+            decltype(row)::TLang::BuildCancelSequence(
                 out->pAbortSequence, out->pNumBytesInAbortSequence, flags, nullCount);
-            break;
-        case RASTERLANG_RTL_TESSAR:
-            CKTGL2TessarLang::BuildCancelSequence(out->pAbortSequence,
-                                                  out->pNumBytesInAbortSequence, flags, nullCount);
-            break;
-        default:
-            CPCL3GUITessarLang::BuildCancelSequence(
-                out->pAbortSequence, out->pNumBytesInAbortSequence, flags, nullCount);
-            break;
-        }
+        });
     }
 
     out->overspray.left = overspray.left;

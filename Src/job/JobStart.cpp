@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -231,4 +232,29 @@ VANTRIX_RESULTCODE ReadJobInfoAndStartOutput(CRasterJob& job, const char* pJobIn
         rc = JobStartData::SearchValidPrintmodes(data);
     }
     return rc;
+}
+
+VANTRIX_RESULTCODE CRasterJob::JobStart(const char* pJobInfoXML)
+{
+    try {
+        Init();
+        VANTRIX_RESULTCODE rc = RegisterInJobMemoryMap();
+        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+            return rc;
+        }
+        // The job ticket, the print-mode search and the output objects.
+        rc = ReadJobInfoAndStartOutput(*this, pJobInfoXML);
+        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
+            ReleaseResources();
+            return rc;
+        }
+        m_jobSettings.pageNumber = 0;
+        m_state = RASTERJOB_STATE_IN_JOB;
+        UpdateJobMemoryEntry();
+        return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
+                                            : VANTRIX_RESULTCODE_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        ReleaseResources();
+        return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
+    }
 }

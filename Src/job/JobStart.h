@@ -1,6 +1,6 @@
-// The work of a job start between the job's reset and its entry into the job
-// state: the job info read into the job, the model checked, the print mode
-// searched, the output objects created.
+// The job start (CRasterJob::JobStart, in JobStart.cpp) and its work between
+// the job's reset and its entry into the job state: the job info read into the
+// job, the model checked, the print mode searched, the output objects created.
 #pragma once
 
 #include "vantrix.h"

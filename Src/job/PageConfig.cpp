@@ -310,51 +310,27 @@ TPageLength EnlargedPage(const TPageSource& source)
 }
 
 // ---------------------------------------------------------------------------
-// One place per raster-language id
+// The record of a raster-language id
 // ---------------------------------------------------------------------------
 
 std::unique_ptr<IRasterLang::_IRasterLangConfig> CreatePageRecord(int32_t rasterLangId)
 {
-    switch (rasterLangId) {
-    case RASTERLANG_PCL3GUI_BRISEL:
-        return std::make_unique<CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig>();
-    case RASTERLANG_RTL_TESSAR:
-        return std::make_unique<CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig>();
-    case RASTERLANG_RASTER_GALVOR:
-        return std::make_unique<CGalvorlang::_TGalvorRasterLangConfig>();
-    default:
-        // Id 0 and every id that names no other language.
-        return std::make_unique<CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig>();
-    }
+    return WithRasterLang(rasterLangId,
+                          [](auto row) -> std::unique_ptr<IRasterLang::_IRasterLangConfig> {
+                              using TRecord = typename decltype(row)::TLang::TPageRecord;
+                              return std::make_unique<TRecord>();
+                          });
 }
 
 void FillPageRecord(int32_t rasterLangId, const TPageSource& source,
                     IRasterLang::_IRasterLangConfig& record)
 {
-    switch (rasterLangId) {
-    case RASTERLANG_PCL3GUI_BRISEL:
-        if (auto* brisel =
-                dynamic_cast<CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig*>(&record)) {
-            FillBriselPageRecord(source, *brisel);
+    WithRasterLang(rasterLangId, [&](auto row) {
+        using TRecord = typename decltype(row)::TLang::TPageRecord;
+        if (auto* own = dynamic_cast<TRecord*>(&record)) {
+            FillPageRecord(source, *own);
         }
-        break;
-    case RASTERLANG_RTL_TESSAR:
-        if (auto* ktgl2 = dynamic_cast<CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig*>(&record)) {
-            FillKTGL2PageRecord(source, *ktgl2);
-        }
-        break;
-    case RASTERLANG_RASTER_GALVOR:
-        if (auto* galvor = dynamic_cast<CGalvorlang::_TGalvorRasterLangConfig*>(&record)) {
-            FillGalvorPageRecord(source, *galvor);
-        }
-        break;
-    default:
-        if (auto* tessar =
-                dynamic_cast<CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig*>(&record)) {
-            FillTessarPageRecord(source, *tessar);
-        }
-        break;
-    }
+    });
 }
 
 } // namespace pageconfig

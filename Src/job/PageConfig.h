@@ -1,19 +1,16 @@
 // Page records: what the raster job writes, at every page start, into the page
 // record of the job's raster language. The rules that every record shares are
 // here; each language's record has its fill in a file of its own
-// (PageConfigTessar.cpp, ...), and CreatePageRecord and FillPageRecord
-// (PageConfig.cpp) give each raster-language id its one place.
+// (PageConfigTessar.cpp, ...), and CreatePageRecord and FillPageRecord reach
+// the record of a raster-language id through the raster-language table.
 #pragma once
 
 #include "job/JobSettings.h"
 #include "model/Capabilities.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
-#include "pdls/Galvor/Galvorlang.h"
 #include "pdls/IRasterLang.h"
-#include "pdls/ktgl2/KTGL2TessarLang.h"
-#include "pdls/pcl3gui/PCL3GUIBriselLang.h"
-#include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "pdls/RasterLangTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -153,13 +150,12 @@ TPageLength EnlargedPage(const TPageSource& source);
 
 // ---- The records of the languages, one fill each ----
 
-void FillTessarPageRecord(const TPageSource& source,
-                          CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig& record);
-void FillBriselPageRecord(const TPageSource& source,
-                          CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig& record);
-void FillKTGL2PageRecord(const TPageSource& source,
-                         CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig& record);
-void FillGalvorPageRecord(const TPageSource& source, CGalvorlang::_TGalvorRasterLangConfig& record);
+// One overload per row of the raster-language table (PageConfigTessar.cpp,
+// PageConfigBrisel.cpp, PageConfigKTGL2.cpp, PageConfigGalvor.cpp).
+void FillPageRecord(const TPageSource& source, CPCL3GUITessarLang::TPageRecord& record);
+void FillPageRecord(const TPageSource& source, CPCL3GUIBriselLang::TPageRecord& record);
+void FillPageRecord(const TPageSource& source, CKTGL2TessarLang::TPageRecord& record);
+void FillPageRecord(const TPageSource& source, CGalvorlang::TPageRecord& record);
 
 // The page record of a raster-language id, with its constructor's values:
 // PCL3GUI Brisel for 1, KT-GL/2 for 2, Galvor for 3, PCL3GUI Tessar for every

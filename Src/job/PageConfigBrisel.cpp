@@ -38,8 +38,7 @@ uint16_t OversprayDots(uint16_t overspray, uint32_t resolution)
 
 } // namespace
 
-void FillBriselPageRecord(const TPageSource& source,
-                          CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig& record)
+void FillPageRecord(const TPageSource& source, CPCL3GUIBriselLang::TPageRecord& record)
 {
     const TJobSettings& settings = source.settings;
     const TPrintModeValues& mode = source.printMode;

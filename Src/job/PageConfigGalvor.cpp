@@ -42,7 +42,7 @@ void TakeHalftoneValues(const TPageSource& source, bool sendsMediaType,
 
 } // namespace
 
-void FillGalvorPageRecord(const TPageSource& source, CGalvorlang::_TGalvorRasterLangConfig& record)
+void FillPageRecord(const TPageSource& source, CGalvorlang::TPageRecord& record)
 {
     const TJobSettings& settings = source.settings;
     const TRasterJobData& page = source.page;

@@ -18,8 +18,7 @@ constexpr uint32_t kKTGL2Flags =
 // The folding lengths, the generic-media flag and the reserved pointer keep
 // their constructor values: this language gets no folding lengths, and its
 // media id line always has the blank before the line feed.
-void FillKTGL2PageRecord(const TPageSource& source,
-                         CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig& record)
+void FillPageRecord(const TPageSource& source, CKTGL2TessarLang::TPageRecord& record)
 {
     const TJobSettings& settings = source.settings;
     const TPrintModeValues& mode = source.printMode;

@@ -57,8 +57,7 @@ int32_t InkVolumeSetting(int32_t inkVolume)
 
 } // namespace
 
-void FillTessarPageRecord(const TPageSource& source,
-                          CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig& record)
+void FillPageRecord(const TPageSource& source, CPCL3GUITessarLang::TPageRecord& record)
 {
     const TJobSettings& settings = source.settings;
     const TPrintModeValues& mode = source.printMode;

@@ -1,8 +1,6 @@
 // The print-mode search of a job start: the raster language, media source and
 // print mode of the job, every requested feature checked against the job's
 // capability words, the margins, and at last the job's output objects.
-#include "job/PrintModeSearch.h"
-
 #include "common/HostUtils.h"
 #include "common/LibraryData.h"
 #include "job/JobLog.h"
@@ -15,8 +13,8 @@
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
+#include "pdls/RasterLangTable.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,8 +26,6 @@
 namespace {
 
 const char* const kFunction = "JobStartData::SearchValidPrintmodes";
-
-std::atomic<TRasterLangCreator> rasterLangCreator{&CreateRasterLang};
 
 // Margin types and layout methods of the job settings.
 enum
@@ -168,15 +164,7 @@ int CPrintModeSearch::ChooseRasterLanguage()
         }
     } else {
         TRasterLangId id = RASTERLANG_UNSET;
-        if (std::strcmp(name, "PCL3GUI_TESSAR") == 0) {
-            id = RASTERLANG_PCL3GUI_TESSAR;
-        } else if (std::strcmp(name, "PCL3GUI_BRISEL") == 0) {
-            id = RASTERLANG_PCL3GUI_BRISEL;
-        } else if (std::strcmp(name, "RTL_TESSAR") == 0) {
-            id = RASTERLANG_RTL_TESSAR;
-        } else if (std::strcmp(name, "RASTER_GALVOR") == 0) {
-            id = RASTERLANG_RASTER_GALVOR;
-        } else {
+        if (!RasterLangIdOfName(name, &id)) {
             JOB_LOG_ERROR(kFunction, "Bad raster language value");
         }
         for (TRasterLang& lang : m_model->rasterLangs) {
@@ -719,9 +707,8 @@ int CPrintModeSearch::CreateOutputObjects()
         return Fail(VANTRIX_RESULTCODE_ERROR, "Unable to open datadump");
     }
 
-    const TRasterLangCreator create = rasterLangCreator.load();
-    m_job.m_pRasterLang =
-        create(m_settings.pRasterLangRecord->id, m_job.m_pDataDump, m_model, &m_job.m_matchContext);
+    m_job.m_pRasterLang = CreateRasterLang(m_settings.pRasterLangRecord->id, m_job.m_pDataDump,
+                                           m_model, &m_job.m_matchContext);
     if (m_job.m_pRasterLang == nullptr) {
         return Fail(VANTRIX_RESULTCODE_OUT_OF_MEMORY,
                     "Unable to allocate memory for m_pRasterLang");
@@ -733,11 +720,6 @@ int CPrintModeSearch::CreateOutputObjects()
 }
 
 } // namespace
-
-TRasterLangCreator SetRasterLangCreator(TRasterLangCreator creator)
-{
-    return rasterLangCreator.exchange(creator != nullptr ? creator : &CreateRasterLang);
-}
 
 int JobStartData::SearchValidPrintmodes(JobStartData& data)
 {

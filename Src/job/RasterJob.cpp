@@ -2,8 +2,6 @@
 
 #include "common/LibraryData.h"
 #include "config/IConfigInfo.h"
-#include "job/JobStart.h"
-#include "job/RasterJobStandIn.h"
 #include "ktlog/ktlog.h"
 #include "model/Capabilities.h"
 #include "model/ModelNameRules.h"
@@ -15,8 +13,6 @@
 #include <new>
 
 namespace {
-
-IRasterJobStandIn* rasterJobStandIn = nullptr;
 
 ktlog::logger* Logger()
 {
@@ -30,16 +26,6 @@ VANTRIX_RESULTCODE BadCallSequence(const char* function)
 }
 
 } // namespace
-
-void SetRasterJobStandIn(IRasterJobStandIn* standIn)
-{
-    rasterJobStandIn = standIn;
-}
-
-IRasterJobStandIn* GetRasterJobStandIn()
-{
-    return rasterJobStandIn;
-}
 
 // ---------------------------------------------------------------------------
 // Life of the object
@@ -192,38 +178,6 @@ bool CRasterJob::CleanUpJobMemory()
 // ---------------------------------------------------------------------------
 // Job, page and raster block
 // ---------------------------------------------------------------------------
-
-VANTRIX_RESULTCODE CRasterJob::JobStart(const char* pJobInfoXML)
-{
-    try {
-        Init();
-        VANTRIX_RESULTCODE rc = RegisterInJobMemoryMap();
-        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
-            return rc;
-        }
-        // The job ticket, the print-mode search and the output objects (a
-        // test's stand-in may fill them in instead).
-        IRasterJobStandIn* const standIn = GetRasterJobStandIn();
-        rc = standIn != nullptr ? standIn->JobStart(*this, pJobInfoXML)
-                                : ReadJobInfoAndStartOutput(*this, pJobInfoXML);
-        if (rc == VANTRIX_RESULTCODE_SUCCESS &&
-            (m_pRasterLang == nullptr || m_pDataDump == nullptr)) {
-            rc = VANTRIX_RESULTCODE_ERROR;
-        }
-        if (rc != VANTRIX_RESULTCODE_SUCCESS) {
-            ReleaseResources();
-            return rc;
-        }
-        m_jobSettings.pageNumber = 0;
-        m_state = RASTERJOB_STATE_IN_JOB;
-        UpdateJobMemoryEntry();
-        return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
-                                            : VANTRIX_RESULTCODE_SUCCESS;
-    } catch (const std::bad_alloc&) {
-        ReleaseResources();
-        return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
-    }
-}
 
 VANTRIX_RESULTCODE CRasterJob::RasterEnd()
 {

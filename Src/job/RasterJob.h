@@ -42,6 +42,8 @@ public:
     CRasterJob(const CRasterJob&) = delete;
     CRasterJob& operator=(const CRasterJob&) = delete;
 
+    // Each stage has a file of its own: JobStart.cpp, PageStart.cpp,
+    // RasterStart.cpp and RowFlow.cpp (RasterRow); the rest is in RasterJob.cpp.
     VANTRIX_RESULTCODE JobStart(const char* pJobInfoXML) override;
     VANTRIX_RESULTCODE PageStart(const char* pPageInfoXML) override;
     VANTRIX_RESULTCODE RasterStart(const char* pRasterFormatXML, const char* pPaletteXML,

@@ -11,6 +11,7 @@
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
 #include "pdls/IRasterLang.h"
+#include "pdls/RasterLangTable.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementList.h"
@@ -189,6 +190,17 @@ bool ComputeRowLayout(const TRasterFormat& format, uint32_t srcX, uint32_t minHr
     }
     layout.rowBytes = static_cast<uint32_t>(total);
     return true;
+}
+
+// Whether the language takes every plane of a row in one call (the press
+// language).
+bool TakesWholeRows(const TRasterLang* rasterLang)
+{
+    if (rasterLang == nullptr) {
+        return false;
+    }
+    const auto wholeRows = [](auto row) { return decltype(row)::TLang::kWholeRows; };
+    return WithRasterLang(rasterLang->id, wholeRows);
 }
 
 // The block's smallest plane resolutions, through which its offsets, heights
@@ -380,9 +392,7 @@ VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const c
     page.dstY = dstY;
     page.rowsInBlock = 0;
     page.currentY = static_cast<uint32_t>(page.currentY + placement.offYDots);
-    // The press language takes each row whole.
-    m_rowLayout.wholeRow = settings.pRasterLangRecord != nullptr &&
-                           settings.pRasterLangRecord->id == RASTERLANG_RASTER_GALVOR;
+    m_rowLayout.wholeRow = TakesWholeRows(settings.pRasterLangRecord);
     m_state = RASTERJOB_STATE_IN_RASTER;
     return m_pRasterLang->IsCancelled() ? VANTRIX_RESULTCODE_JOB_CANCELLED
                                         : VANTRIX_RESULTCODE_SUCCESS;

@@ -4,6 +4,7 @@
 #include "config/PrinterInfo.h"
 #include "main/ExportGuard.h"
 #include "model/PrinterModel.h"
+#include "pdls/RasterLangTable.h"
 #include "xml/XmlDocument.h"
 
 #include <cstring>
@@ -56,6 +57,19 @@ struct TConditionsTexts
     const char* rasterLangError;
 };
 
+// The id of a language that a printer query may name by that word;
+// RASTERLANG_UNSET for every other word.
+TRasterLangId QueryRasterLangId(const char* word)
+{
+    TRasterLangId id = RASTERLANG_UNSET;
+    if (!RasterLangIdOfName(word, &id)) {
+        return RASTERLANG_UNSET;
+    }
+    const bool named =
+        WithRasterLang(id, [](auto row) { return decltype(row)::TLang::kNamedInPrinterQueries; });
+    return named ? id : RASTERLANG_UNSET;
+}
+
 // Chooses the raster language of a printer-info query: the one that the
 // conditions document names, or the model's default.
 VANTRIX_RESULTCODE SelectRasterLanguage(const char* function, const TConditionsTexts& texts,
@@ -101,14 +115,8 @@ VANTRIX_RESULTCODE SelectRasterLanguage(const char* function, const TConditionsT
     }
     KTLOG(Logger(), ktlog::level_info, function, "Raster language provided. pValueRasterLang=%s",
           word);
-    TRasterLangId id = RASTERLANG_UNSET;
-    if (std::strcmp(word, "PCL3GUI_TESSAR") == 0) {
-        id = RASTERLANG_PCL3GUI_TESSAR;
-    } else if (std::strcmp(word, "PCL3GUI_BRISEL") == 0) {
-        id = RASTERLANG_PCL3GUI_BRISEL;
-    } else if (std::strcmp(word, "RTL_TESSAR") == 0) {
-        id = RASTERLANG_RTL_TESSAR;
-    } else {
+    const TRasterLangId id = QueryRasterLangId(word);
+    if (id == RASTERLANG_UNSET) {
         KTLOG(Logger(), ktlog::level_error, function, "Raster language invalid");
     }
     if (id == RASTERLANG_UNSET || model.FindRasterLang(id) == nullptr) {

@@ -55,11 +55,12 @@ public:
     virtual bool EmbedPrintPreview(const unsigned char* data, unsigned size) = 0;
 };
 
-// Creates the language of a raster-language id on an opened sink: 1 gives the
-// Brisel language (no model needed), 2 the KT-GL/2 language, 3 the press
-// language, every other id the PCL3GUI Tessar language. Every id but 1 needs
-// the model record; without it, or when memory runs out, the result is NULL.
-// The languages that choose media-type commands read the job's match state
-// (whether any media type was requested); NULL reads as "not any".
+// Creates the language of a raster-language id (RasterLangTable.h) on an
+// opened sink: 1 gives the Brisel language (no model needed), 2 the KT-GL/2
+// language, 3 the press language, every other id the PCL3GUI Tessar language.
+// Every id but 1 needs the model record; without it, or when memory runs out,
+// the result is NULL. The languages that choose media-type commands read the
+// job's match state (whether any media type was requested); NULL reads as
+// "not any". A test may put a creator of its own in place (PDLTestHelper.h).
 IRasterLang* CreateRasterLang(int32_t rasterLangId, CDataDump* dump, const CPrinterModel* model,
                               const TPrintModeMatchContext* matchContext);

@@ -1,5 +1,6 @@
 #include "pdls/PDLClock.h"
 
+#include "pdls/PDLTestHelper.h"
 #include "platform/platform.h"
 
 #include <ctime>
@@ -11,7 +12,7 @@ int64_t SystemClock()
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-TPDLClock g_clock = &SystemClock;
+CPDLTestHelper::TPDLClock g_clock = &SystemClock;
 
 } // namespace
 
@@ -26,7 +27,7 @@ bool GetPDLLocalTime(std::tm& result)
     return platform::GetLocalTime(g_clock(), result);
 }
 
-void SetPDLClock(TPDLClock clock)
+void CPDLTestHelper::SetPDLClock(TPDLClock clock)
 {
     g_clock = clock != nullptr ? clock : &SystemClock;
 }

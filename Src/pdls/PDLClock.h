@@ -1,14 +1,11 @@
 // The local time that a language stamps into its contexts' records when it
-// configures them (the PJL time stamp and accounting time read it).
+// configures them (the PJL time stamp and accounting time read it). The clock
+// is the system's; a test may replace it (PDLTestHelper.h).
 #pragma once
 
 #include "pdls/IPDLContext.h"
 
-#include <cstdint>
 #include <ctime>
-
-// Seconds since 1970-01-01 UTC.
-using TPDLClock = int64_t (*)();
 
 // Sets config's time stamp to the local time of the clock's present and
 // hasTimeStamp to true; when that time has no local form, clears hasTimeStamp
@@ -18,7 +15,3 @@ bool StampLocalTime(IPDLContext::_IPDLContextConfig& config);
 // The local time of the clock's present; false, with result zero-filled, when
 // that time has no local form. The press job ticket reads it.
 bool GetPDLLocalTime(std::tm& result);
-
-// Replaces the clock read by StampLocalTime and GetPDLLocalTime, so that tests get fixed stamps;
-// NULL restores the system clock. Not for use while jobs run.
-void SetPDLClock(TPDLClock clock);

@@ -1,6 +1,7 @@
 // Types shared by the raster languages, their command contexts and the raster
-// job: the flags word of every page and context record, the tag of every write,
-// and the description of one raster block.
+// job: the flags word of every page and context record, the switch sets that
+// give capability bits, the tag of every write, and the description of one
+// raster block.
 #pragma once
 
 #include "model/Palette.h"
@@ -29,6 +30,19 @@ enum TRasterLangFlags : uint32_t
     RASTERLANG_FLAG_ONE_RASTER_BLOCK_PER_PAGE = 0x2000,         // "OneRasterBlockPerPage"
     RASTERLANG_FLAG_CRD3_INSTEAD_OF_CRD2 = 0x4000,              // "CRD3InsteadOfCRD2"
     RASTERLANG_FLAG_SEND_JOB_TITLE_IN_PJL_START_OF_JOB = 0x8000 // "SendJobTitleInPJLStartOfJob"
+};
+
+// The switches of a raster language that add capability bits to a printer
+// info (CPrinterModel::FillPrinterInfo).
+enum TSwitchCapabilities : uint32_t
+{
+    // Margin types, the layout, borderless and print-area commands, page
+    // height, comments, copies, colour transformations and paths, the user's
+    // max detail and economode.
+    SWITCH_CAPS_TESSAR = 0,
+    // Margin types no-margins and small, the borderless methods, page height,
+    // comments, page dimensions, the user's max detail and economode.
+    SWITCH_CAPS_BRISEL = 1
 };
 
 // The generator that produced the bytes of one write. Only the KT-GL/2

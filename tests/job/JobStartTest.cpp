@@ -59,7 +59,7 @@ class JobStartTest : public ::testing::Test
 public:
     JobStartTest() : m_verbose("vantorix_logger", ktlog::level_verbose)
     {
-        m_previousCreator = SetRasterLangCreator(&searchtest::CreateFakeLang);
+        m_previousCreator = CPDLTestHelper::SetRasterLangCreator(&searchtest::CreateFakeLang);
         Creation() = searchtest::TCreation();
         CFakeLang::RefuseStart() = false;
         CFakeLang::StartedName().clear();
@@ -73,7 +73,7 @@ public:
     ~JobStartTest() override
     {
         m_job.ReleaseResources();
-        SetRasterLangCreator(m_previousCreator);
+        CPDLTestHelper::SetRasterLangCreator(m_previousCreator);
     }
 
     // The callback element that sends the bytes to m_host.
@@ -124,7 +124,7 @@ public:
     CConfigInfoXML m_config;
     CRasterJob m_job;
     searchtest::THostCalls m_host;
-    TRasterLangCreator m_previousCreator = nullptr;
+    CPDLTestHelper::TRasterLangCreator m_previousCreator = nullptr;
 };
 
 TEST_F(JobStartTest, EntryLevelModelGetsTheDefaultNameSourceAndMode)

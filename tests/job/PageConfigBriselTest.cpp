@@ -15,7 +15,7 @@ namespace {
 
 using TRecord = CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig;
 
-using TParts = TPageParts<TRecord, &FillBriselPageRecord>;
+using TParts = TPageParts<TRecord, &FillPageRecord>;
 
 TEST(BriselPageRecord, DryTimeAndInkVolumeOnThisLanguagesScales)
 {

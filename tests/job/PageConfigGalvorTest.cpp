@@ -21,7 +21,7 @@ namespace {
 
 using TRecord = CGalvorlang::_TGalvorRasterLangConfig;
 
-using TParts = TPageParts<TRecord, &FillGalvorPageRecord, CPrintModeHalftone>;
+using TParts = TPageParts<TRecord, &FillPageRecord, CPrintModeHalftone>;
 
 // Every value field of a record, one per line, for whole-record comparisons;
 // the pointers are compared apart.

@@ -16,7 +16,7 @@ namespace {
 
 using TRecord = CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig;
 
-using TParts = TPageParts<TRecord, &FillKTGL2PageRecord>;
+using TParts = TPageParts<TRecord, &FillPageRecord>;
 
 // Bit 0x10 always; of the switches only the five this record reads.
 TEST(KTGL2PageRecord, FlagsWordReadsItsFiveSwitchesOnTopOfThePageFlag)

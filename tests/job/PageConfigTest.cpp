@@ -18,7 +18,7 @@ namespace {
 
 using TRecord = CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig;
 
-using TParts = TPageParts<TRecord, &FillTessarPageRecord>;
+using TParts = TPageParts<TRecord, &FillPageRecord>;
 
 // ---------------------------------------------------------------------------
 // Common rules

@@ -56,7 +56,7 @@ TEST_F(PageStartTest, PagesTheChecksRefuseGetInvalidParameters)
     };
     for (const TRefusedPage& c : cases) {
         SCOPED_TRACE(c.name);
-        m_standIn.m_basicCaps = c.basicCaps;
+        Model().basicCaps = c.basicCaps;
         CRasterJob& job = Start();
         m_capture.Clear();
         EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, job.PageStart(c.pageInfo.c_str()));
@@ -64,10 +64,10 @@ TEST_F(PageStartTest, PagesTheChecksRefuseGetInvalidParameters)
         EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
         EXPECT_EQ(1u, job.m_jobSettings.pageNumber);
         EXPECT_EQ(0u, job.m_jobSettings.firstPageWidth);
-        EXPECT_EQ((std::vector<std::string>{"StartJob Job"}), m_standIn.m_events);
-        m_standIn.m_events.clear();
+        EXPECT_EQ((std::vector<std::string>{"StartJob Job"}), m_jobs.m_events);
+        m_jobs.m_events.clear();
         EXPECT_EQ(0, job.JobAbort());
-        m_standIn.m_events.clear();
+        m_jobs.m_events.clear();
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(PageStartTest, AnAcceptedPageOpensThePageAndLogsWithoutPrintMode)
 
 TEST_F(PageStartTest, APageOfOpenHeightNeedsTheCapability)
 {
-    m_standIn.m_basicCaps = kUnknownPageHeight;
+    Model().basicCaps = kUnknownPageHeight;
     CRasterJob& job = Start();
     ASSERT_EQ(0, job.PageStart(Page(9600).c_str()));
     EXPECT_EQ(0u, job.m_rasterJobData.pageHeight);
@@ -137,7 +137,7 @@ TEST_F(PageStartTest, LaterPagesKeepTheFirstAcceptedPagesSize)
     EXPECT_EQ(9600u, job.m_jobSettings.firstPageWidth);
 
     // With the capability any size goes.
-    m_standIn.m_basicCaps = kDifferentPageDimensions;
+    Model().basicCaps = kDifferentPageDimensions;
     CRasterJob& free = Start();
     ASSERT_EQ(0, free.PageStart(Page(9600, 9600).c_str()));
     ASSERT_EQ(0, free.PageEnd());
@@ -207,7 +207,7 @@ TEST_F(PageStartTest, ThePageResolutionIsTheSelectedPrintModes)
     for (const TResolutionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<CPrintMode> mode = c.make();
-        m_standIn.m_pPrintMode = mode.get();
+        m_pPrintMode = mode.get();
         CRasterJob& job = Start();
         m_capture.Clear();
         if (c.resolution == 0) {
@@ -225,7 +225,7 @@ TEST_F(PageStartTest, ThePageResolutionIsTheSelectedPrintModes)
         }
         m_job.reset();
     }
-    m_standIn.m_pPrintMode = nullptr;
+    m_pPrintMode = nullptr;
 }
 
 struct TPrintableCase
@@ -253,10 +253,10 @@ TEST_F(PageStartTest, ThePrintableAreaFollowsTheMarginType)
         {"NoMarginsAutofit", 0, 3, 48000, 96000, 48000},
         {"OutOfRangeAutofit", 7, 3, 48000, 96000, 48000},
     };
-    m_standIn.m_basicCaps = kUnknownPageHeight;
+    Model().basicCaps = kUnknownPageHeight;
     for (const TPrintableCase& c : cases) {
         SCOPED_TRACE(c.name);
-        m_standIn.m_settings = [&c](TJobSettings& settings) {
+        m_settings = [&c](TJobSettings& settings) {
             settings.marginType = c.marginType;
             settings.marginLayoutMethod = c.layoutMethod;
             settings.userMarginLeft = 100;
@@ -293,7 +293,7 @@ TEST_F(PageStartTest, APrintableAreaOutsideItsFieldRefusesThePage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_standIn.m_settings = [&c](TJobSettings& settings) {
+        m_settings = [&c](TJobSettings& settings) {
             settings.marginType = 2;
             settings.userMarginLeft = c.left;
             settings.userMarginRight = c.left;
@@ -308,7 +308,7 @@ TEST_F(PageStartTest, APrintableAreaOutsideItsFieldRefusesThePage)
         m_job.reset();
     }
     // Exactly the page less its margins still fits.
-    m_standIn.m_settings = [](TJobSettings& settings) {
+    m_settings = [](TJobSettings& settings) {
         settings.userMarginLeft = 4800;
         settings.userMarginRight = 4800;
     };
@@ -334,7 +334,7 @@ TEST_F(PageStartTest, TheRecordIsTheRasterLanguagesOwn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        m_standIn.m_model.rasterLangs.front().id = c.id;
+        Model().rasterLangs.front().id = c.id;
         StartPage();
         ASSERT_NE(nullptr, Lang().m_pageRecordType);
         EXPECT_TRUE(*Lang().m_pageRecordType == c.type);

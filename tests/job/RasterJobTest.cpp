@@ -1,10 +1,11 @@
-// The raster job's state machine, driven with a recording language and sink:
-// which calls each state accepts, where raster blocks are closed, how an abort
-// unwinds, what a host refusal does, and how a job holds its database in the
-// job memory map.
+// The raster job's state machine, on real job starts with a recording language
+// and a host that notes its calls: which calls each state accepts, where raster
+// blocks are closed, how an abort unwinds, what a host refusal does, and how a
+// job holds its database in the job memory map.
 #include "job/RasterJob.h"
 #include "common/LibraryData.h"
 #include "config/ConfigInfoEncodedXML.h"
+#include "model/Capabilities.h"
 #include "model/PrinterModel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingRasterJob.h"
@@ -21,7 +22,7 @@
 namespace {
 
 using testsupport::CHostReceiver;
-using testsupport::CTestStandIn;
+using testsupport::CRecordingJobs;
 using testsupport::PageInfo;
 using Events = std::vector<std::string>;
 
@@ -50,7 +51,9 @@ protected:
         libraryData.m_pLogger = ktlog::get_logger("vantorix_logger");
         ASSERT_EQ(nullptr, libraryData.m_pConfigInfo);
         libraryData.m_pConfigInfo = new CCountedDatabase(m_deleted);
+        libraryData.m_pConfigInfo->m_printerModels.push_back(testsupport::RecordingModel());
         libraryData.m_bInitialised = true;
+        m_host.m_events = &m_jobs.m_events;
     }
     void TearDown() override
     {
@@ -61,11 +64,16 @@ protected:
         libraryData.m_bInitialised = false;
     }
 
+    // The database's model, which the test may change before a job starts.
+    CPrinterModel& Model() { return libraryData.m_pConfigInfo->m_printerModels.front(); }
+    // The job-info document of a job of the model.
+    std::string JobInfo() { return m_jobs.JobInfo(Model().Name); }
+
     // Brings a started job into the state, through the calls a host makes.
     void Drive(CRasterJob& job, TRasterJobState state)
     {
         if (state >= RASTERJOB_STATE_IN_JOB) {
-            ASSERT_EQ(0, job.JobStart("<JobInfo/>"));
+            ASSERT_EQ(0, job.JobStart(JobInfo().c_str()));
         }
         if (state >= RASTERJOB_STATE_IN_PAGE) {
             ASSERT_EQ(0, job.PageStart(PageInfo()));
@@ -89,7 +97,7 @@ protected:
     testsupport::CScopedThreshold m_verbose{"vantorix_logger", ktlog::level_verbose};
     testsupport::CLogCapture m_capture;
     CHostReceiver m_host;
-    CTestStandIn m_standIn{m_host};
+    CRecordingJobs m_jobs{m_host};
     int m_deleted = 0;
 };
 
@@ -143,14 +151,14 @@ TEST_F(RasterJobTest, OutOfOrderCallsAreRefusedAndChangeNothingButTheirCounters)
             job.m_rasterJobData.currentY = 7;
             const TRasterJobData before = job.m_rasterJobData;
             const uint32_t pageNumber = job.m_jobSettings.pageNumber;
-            const size_t events = m_standIn.m_events.size();
+            const size_t events = m_jobs.m_events.size();
             m_capture.Clear();
 
             EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, call.call(job));
             EXPECT_TRUE(Logged(ktlog::level_error, std::string("CRasterJob::") + call.name,
                                "Bad call sequence"));
             EXPECT_EQ(state, job.m_state);
-            EXPECT_EQ(events, m_standIn.m_events.size());
+            EXPECT_EQ(events, m_jobs.m_events.size());
             const bool pageStart = std::string(call.name) == "PageStart";
             const bool rasterStart = std::string(call.name) == "RasterStart";
             EXPECT_EQ(pageNumber + (pageStart ? 1 : 0), job.m_jobSettings.pageNumber);
@@ -168,8 +176,8 @@ TEST_F(RasterJobTest, AJobRunsThroughItsStatesAndReachesTheHost)
 {
     CRasterJob job;
     EXPECT_TRUE(job.IsValid());
-    m_standIn.m_compressionControl = 40;
-    ASSERT_EQ(0, job.JobStart("<JobInfo/>"));
+    m_jobs.m_compressionControl = 40;
+    ASSERT_EQ(0, job.JobStart(JobInfo().c_str()));
     EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
     EXPECT_EQ(0u, job.m_jobSettings.pageNumber);
     ASSERT_EQ(0, job.PageStart(PageInfo()));
@@ -179,6 +187,8 @@ TEST_F(RasterJobTest, AJobRunsThroughItsStatesAndReachesTheHost)
     EXPECT_EQ(0, job.RasterRow(kRow));
     EXPECT_EQ(1u, job.m_rasterJobData.rowsInBlock);
     EXPECT_EQ(0, job.RasterEnd());
+    // A flush hands the bytes the sink holds to the host.
+    ASSERT_TRUE(job.m_pDataDump->Write(reinterpret_cast<const unsigned char*>("r"), 1));
     EXPECT_EQ(0, job.JobFlush());
     EXPECT_EQ(0, job.PageEnd());
     EXPECT_EQ(0u, job.m_rasterJobData.blockCount);
@@ -188,11 +198,11 @@ TEST_F(RasterJobTest, AJobRunsThroughItsStatesAndReachesTheHost)
     EXPECT_EQ(nullptr, job.m_pRasterLang);
     EXPECT_EQ(nullptr, job.m_pDataDump);
 
-    EXPECT_EQ(
-        (Events{"StartJob Job", "StartPage", "StartRaster 1 2 3 4 3 4 level 40", "SendRasterRow 0",
-                "Flush", "EndRaster(true)", "EndPage", "EndJob", "Close", "Flush", "~Lang"}),
-        m_standIn.m_events);
-    EXPECT_EQ("<EOP><EOJ>", m_host.Bytes());
+    EXPECT_EQ((Events{"StartJob Job", "StartPage", "StartRaster 1 2 3 4 3 4 level 40",
+                      "SendRasterRow 0", "Host r", "EndRaster(true)", "EndPage", "EndJob",
+                      "Host <EOP><EOJ>", "EndOfData", "~Lang"}),
+              m_jobs.m_events);
+    EXPECT_EQ("r<EOP><EOJ>", m_host.Bytes());
     EXPECT_EQ(1, m_host.m_endOfData);
 }
 
@@ -217,13 +227,13 @@ TEST_F(RasterJobTest, BlocksAreClosedAtEveryLaterBlockStartAndAtPageEnd)
 {
     CRasterJob job;
     Drive(job, RASTERJOB_STATE_IN_PAGE);
-    m_standIn.m_events.clear();
+    m_jobs.m_events.clear();
 
     EXPECT_EQ(0, job.RasterStart(Format(), nullptr, 0, 0, 8, 2, 8, 2));
     EXPECT_EQ(0, job.RasterEnd());
     EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS,
               job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
-    m_standIn.m_lang->m_startRasterResult = false;
+    m_jobs.m_lang->m_startRasterResult = false;
     m_capture.Clear();
     EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, job.RasterStart(Format(), nullptr, 0, 0, 8, 2, 8, 2));
     EXPECT_TRUE(
@@ -233,11 +243,11 @@ TEST_F(RasterJobTest, BlocksAreClosedAtEveryLaterBlockStartAndAtPageEnd)
     EXPECT_EQ(0, job.PageEnd());
     EXPECT_EQ((Events{"StartRaster 0 0 8 2 8 2 level 0", "EndRaster(false)", "EndRaster(false)",
                       "StartRaster 0 0 8 2 8 2 level 0", "EndRaster(true)", "EndPage"}),
-              m_standIn.m_events);
+              m_jobs.m_events);
 
     // A page without blocks closes none; a page whose only block was refused
     // closes one.
-    m_standIn.m_events.clear();
+    m_jobs.m_events.clear();
     ASSERT_EQ(0, job.PageStart(PageInfo()));
     EXPECT_EQ(0, job.PageEnd());
     ASSERT_EQ(0, job.PageStart(PageInfo()));
@@ -245,7 +255,7 @@ TEST_F(RasterJobTest, BlocksAreClosedAtEveryLaterBlockStartAndAtPageEnd)
               job.RasterStart("<RasterFormat/>", nullptr, 0, 0, 8, 2, 8, 2));
     EXPECT_EQ(0, job.PageEnd());
     EXPECT_EQ((Events{"StartPage", "EndPage", "StartPage", "EndRaster(true)", "EndPage"}),
-              m_standIn.m_events);
+              m_jobs.m_events);
     EXPECT_EQ(0, job.JobEnd());
 }
 
@@ -253,7 +263,7 @@ TEST_F(RasterJobTest, AFailedPageStartLeavesTheJobInJob)
 {
     CRasterJob job;
     Drive(job, RASTERJOB_STATE_IN_JOB);
-    m_standIn.m_lang->m_startPageResult = false;
+    m_jobs.m_lang->m_startPageResult = false;
     EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, job.PageStart(PageInfo()));
     EXPECT_TRUE(
         Logged(ktlog::level_error, "CRasterJob::PageStart", "m_pRasterLang->StartPage failed"));
@@ -269,8 +279,8 @@ TEST_F(RasterJobTest, AFailedPageStartLeavesTheJobInJob)
 // configuration holds such a format and the print mode lets it through.
 TEST_F(RasterJobTest, ABlockWithoutAPlaneResolutionIsRefused)
 {
-    m_standIn.m_model.standardPrintModes.front().minRasterResolution = 0;
-    TRasterLang& lang = m_standIn.m_model.rasterLangs.front();
+    Model().standardPrintModes.front().minRasterResolution = 0;
+    TRasterLang& lang = Model().rasterLangs.front();
     lang.rasterFormats.push_back(testsupport::GrayFormat(0, 300));
     lang.rasterFormatIds.push_back(5);
     lang.rasterFormats.push_back(testsupport::GrayFormat(300, 0));
@@ -278,7 +288,7 @@ TEST_F(RasterJobTest, ABlockWithoutAPlaneResolutionIsRefused)
     for (const auto& resolutions : {std::pair<unsigned, unsigned>{0, 300}, {300, 0}}) {
         CRasterJob job;
         Drive(job, RASTERJOB_STATE_IN_PAGE);
-        const size_t events = m_standIn.m_events.size();
+        const size_t events = m_jobs.m_events.size();
         m_capture.Clear();
         const std::string format =
             testsupport::GrayFormatXml(resolutions.first, resolutions.second);
@@ -286,7 +296,7 @@ TEST_F(RasterJobTest, ABlockWithoutAPlaneResolutionIsRefused)
                   job.RasterStart(format.c_str(), nullptr, 0, 0, 8, 2, 8, 2));
         EXPECT_TRUE(
             Logged(ktlog::level_error, "CRasterJob::RasterStart", "Raster format not supported"));
-        EXPECT_EQ(events, m_standIn.m_events.size());
+        EXPECT_EQ(events, m_jobs.m_events.size());
         EXPECT_EQ(RASTERJOB_STATE_IN_PAGE, job.m_state);
         EXPECT_EQ(0, job.JobAbort());
     }
@@ -311,12 +321,12 @@ TEST_F(RasterJobTest, RasterEndAdvancesTheCurrentRow)
         {300, 300, 600, 0, 150},
         {3000000, 2400, 1200, 0, 6000000}, // 7.2e9 before the division
     };
-    m_standIn.m_basicCaps = 0x80000; // pages of open height
+    Model().basicCaps = 0x80000; // pages of open height
     for (const TRasterEndCase& c : cases) {
         SCOPED_TRACE(c.dstY);
-        m_standIn.m_model.standardPrintModes.front().printerResolution = c.pageResolution;
+        Model().standardPrintModes.front().printerResolution = c.pageResolution;
         CRasterJob job;
-        ASSERT_EQ(0, job.JobStart("<JobInfo/>"));
+        ASSERT_EQ(0, job.JobStart(JobInfo().c_str()));
         ASSERT_EQ(0, job.PageStart(c.dstY == 0 ? "<PageInfo><Width>9600</Width></PageInfo>"
                                                : PageInfo()));
         job.m_rasterJobData.currentY = 11;
@@ -348,21 +358,31 @@ TEST_F(RasterJobTest, AbortUnwindsFromEveryState)
 {
     const TAbortCase cases[] = {
         {RASTERJOB_STATE_IN_RASTER,
-         {"AbortJob", "Flush", "EndRaster(true)", "EndPage", "EndJob", "Close", "Flush", "~Lang"}},
+         {"AbortJob", "Host <ABORT>", "EndRaster(true)", "EndPage", "EndJob", "EndOfData",
+          "~Lang"}},
         {RASTERJOB_STATE_IN_PAGE,
-         {"AbortJob", "Flush", "EndPage", "EndJob", "Close", "Flush", "~Lang"}},
-        {RASTERJOB_STATE_IN_JOB, {"AbortJob", "Flush", "EndJob", "Close", "Flush", "~Lang"}},
+         {"AbortJob", "Host <ABORT>", "EndPage", "EndJob", "EndOfData", "~Lang"}},
+        {RASTERJOB_STATE_IN_JOB, {"AbortJob", "Host <ABORT>", "EndJob", "EndOfData", "~Lang"}},
     };
     for (const TAbortCase& c : cases) {
         SCOPED_TRACE(c.state);
         CHostReceiver host;
-        CTestStandIn standIn(host);
+        CRecordingJobs jobs(host);
+        host.m_events = &jobs.m_events;
         CRasterJob job;
-        Drive(job, c.state);
-        standIn.m_events.clear();
+        if (c.state >= RASTERJOB_STATE_IN_JOB) {
+            ASSERT_EQ(0, job.JobStart(jobs.JobInfo(Model().Name).c_str()));
+        }
+        if (c.state >= RASTERJOB_STATE_IN_PAGE) {
+            ASSERT_EQ(0, job.PageStart(PageInfo()));
+        }
+        if (c.state >= RASTERJOB_STATE_IN_RASTER) {
+            ASSERT_EQ(0, job.RasterStart(Format(), nullptr, 0, 0, 10, 20, 10, 20));
+        }
+        jobs.m_events.clear();
         EXPECT_EQ(0, job.JobAbort());
         EXPECT_EQ(RASTERJOB_STATE_IDLE, job.m_state);
-        EXPECT_EQ(c.events, standIn.m_events);
+        EXPECT_EQ(c.events, jobs.m_events);
         EXPECT_EQ("<ABORT>", host.Bytes());
         EXPECT_EQ(1, host.m_endOfData);
     }
@@ -370,14 +390,15 @@ TEST_F(RasterJobTest, AbortUnwindsFromEveryState)
 
 TEST_F(RasterJobTest, GalvorModelsGetNoAbortBytesButUnwindTheSameWay)
 {
-    m_standIn.m_model.Name = "KT Galvor 3200";
+    Model().Name = "KT Galvor 3200";
     CRasterJob job;
     Drive(job, RASTERJOB_STATE_IN_PAGE);
-    m_standIn.m_events.clear();
+    // The flush still hands over what the sink holds.
+    ASSERT_TRUE(job.m_pDataDump->Write(reinterpret_cast<const unsigned char*>("x"), 1));
+    m_jobs.m_events.clear();
     EXPECT_EQ(0, job.JobAbort());
-    EXPECT_EQ((Events{"Flush", "EndPage", "EndJob", "Close", "Flush", "~Lang"}),
-              m_standIn.m_events);
-    EXPECT_EQ("", m_host.Bytes());
+    EXPECT_EQ((Events{"Host x", "EndPage", "EndJob", "EndOfData", "~Lang"}), m_jobs.m_events);
+    EXPECT_EQ("x", m_host.Bytes());
     EXPECT_EQ(1, m_host.m_endOfData);
 }
 
@@ -387,7 +408,7 @@ TEST_F(RasterJobTest, GalvorModelsGetNoAbortBytesButUnwindTheSameWay)
 TEST_F(RasterJobTest, AfterAHostRefusalEveryCheckingCallAnswersCancelled)
 {
     const VANTRIX_RESULTCODE cancelled = VANTRIX_RESULTCODE_JOB_CANCELLED;
-    m_standIn.m_basicCaps2 = 0x40000;
+    Model().basicCaps2 = 0x40000;
     CRasterJob job;
     Drive(job, RASTERJOB_STATE_IN_JOB);
     m_host.m_refuseFrom = 0;
@@ -422,9 +443,9 @@ TEST_F(RasterJobTest, AfterAHostRefusalEveryCheckingCallAnswersCancelled)
 
 TEST_F(RasterJobTest, AJobRefusedAtItsStartIsStartedAndCancelled)
 {
-    m_standIn.m_refuseAtStart = true;
+    m_jobs.m_refuseAtStart = true;
     CRasterJob job;
-    EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, job.JobStart("<JobInfo/>"));
+    EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, job.JobStart(JobInfo().c_str()));
     EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
     EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, job.PageStart(PageInfo()));
     EXPECT_EQ(0, job.JobAbort());
@@ -432,27 +453,29 @@ TEST_F(RasterJobTest, AJobRefusedAtItsStartIsStartedAndCancelled)
 
 TEST_F(RasterJobTest, PreviewNeedsTheFrontPanelCapability)
 {
-    m_standIn.m_basicCaps2 = 0x40000;
+    Model().basicCaps2 = 0x40000;
     CRasterJob job;
     Drive(job, RASTERJOB_STATE_IN_PAGE);
-    m_standIn.m_events.clear();
+    m_jobs.m_events.clear();
     EXPECT_EQ(0, job.EmbedPrintPreview(kRow, 12345));
-    EXPECT_EQ(Events{"EmbedPrintPreview 12345"}, m_standIn.m_events);
+    EXPECT_EQ(Events{"EmbedPrintPreview 12345"}, m_jobs.m_events);
     EXPECT_EQ(RASTERJOB_STATE_IN_PAGE, job.m_state);
     EXPECT_EQ(0, job.JobAbort());
 
     // Without it the job is released: the host gets its bytes and the end of
     // data, the job leaves the map and ends idle.
-    m_standIn.m_basicCaps2 = ~0x40000u;
+    // Every other bit but the extended print mode, for which the search would
+    // ask a print mode "XPM0".
+    Model().basicCaps2 = ~(kCap2FrontPanelPrintPreviewSupport | kCap2ExtendedPM);
     CRasterJob other;
     Drive(other, RASTERJOB_STATE_IN_PAGE);
-    m_standIn.m_events.clear();
+    m_jobs.m_events.clear();
     m_capture.Clear();
     EXPECT_EQ(VANTRIX_RESULTCODE_FRONT_PANEL_PRINT_PREVIEW_NOT_SUPPORTED,
               other.EmbedPrintPreview(kRow, 1));
     EXPECT_TRUE(Logged(ktlog::level_error, "CRasterJob::EmbedPrintPreview",
                        "Front Panel Print Preview feature not supported"));
-    EXPECT_EQ((Events{"~Lang", "Close"}), m_standIn.m_events);
+    EXPECT_EQ((Events{"~Lang", "EndOfData"}), m_jobs.m_events);
     EXPECT_EQ(RASTERJOB_STATE_IDLE, other.m_state);
     EXPECT_EQ(nullptr, other.m_pRasterLang);
     EXPECT_EQ(2, m_host.m_endOfData);
@@ -466,11 +489,12 @@ TEST_F(RasterJobTest, PreviewNeedsTheFrontPanelCapability)
 
 TEST_F(RasterJobTest, AStartedJobIsRegisteredUnderItselfWithItsJobUUID)
 {
-    m_standIn.m_jobUUID = "3f2c";
+    m_jobs.m_jobUUID = "3f2c";
+    Model().basicCaps = kCapAccountingInfo;
     CRasterJob job;
     EXPECT_EQ(libraryData.m_pConfigInfo, job.m_pConfigInfo);
     m_capture.Clear();
-    ASSERT_EQ(0, job.JobStart("<JobInfo/>"));
+    ASSERT_EQ(0, job.JobStart(JobInfo().c_str()));
     EXPECT_TRUE(Logged(ktlog::level_info, "CRasterJob::JobStart",
                        "size of Job Memory Map Aftr Adding = 1"));
     ASSERT_EQ(1u, libraryData.m_JobMemoryMap.count(&job));
@@ -535,21 +559,22 @@ TEST_F(RasterJobTest, EveryWayOutRemovesTheEntry)
     }
     EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
     {
-        m_standIn.m_jobStartResult = VANTRIX_RESULTCODE_PRINTER_MODEL_NOT_SUPPORTED;
+        // A language that refuses the job, after its sink was opened.
+        m_jobs.m_startJobResult = false;
         const int ends = m_host.m_endOfData;
         CRasterJob job;
-        EXPECT_EQ(VANTRIX_RESULTCODE_PRINTER_MODEL_NOT_SUPPORTED, job.JobStart("<JobInfo/>"));
+        EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, job.JobStart(JobInfo().c_str()));
         EXPECT_EQ(RASTERJOB_STATE_IDLE, job.m_state);
         EXPECT_EQ(nullptr, job.m_pDataDump);
         // The sink that was opened still ended its data.
         EXPECT_EQ(ends + 1, m_host.m_endOfData);
         EXPECT_TRUE(job.CleanUpJobMemory());
         EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
-        m_standIn.m_jobStartResult = VANTRIX_RESULTCODE_SUCCESS;
+        m_jobs.m_startJobResult = true;
     }
     {
         CRasterJob job;
-        EXPECT_EQ(0, job.JobStart("<JobInfo/>"));
+        EXPECT_EQ(0, job.JobStart(JobInfo().c_str()));
         EXPECT_EQ(0, job.PageStart(PageInfo()));
         job.EmbedPrintPreview(kRow, 1);
         EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
@@ -593,16 +618,14 @@ TEST_F(RasterJobTest, AStartThatCannotInitialiseTheLibraryFailsWithItsCode)
     libraryData.m_rasterFileDataFolderPath.clear();
 }
 
-// Without a stand-in the job reads the job info itself: one without a model
-// is refused by the model check.
-TEST_F(RasterJobTest, WithoutAStandInTheJobInfoIsRead)
+// The job reads the job info itself: one without a model is refused by the
+// model check.
+TEST_F(RasterJobTest, AJobInfoWithoutAModelIsRefused)
 {
-    SetRasterJobStandIn(nullptr);
     CRasterJob job;
     EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, job.JobStart("<JobInfo/>"));
     EXPECT_EQ(RASTERJOB_STATE_IDLE, job.m_state);
     EXPECT_TRUE(job.CleanUpJobMemory());
-    SetRasterJobStandIn(&m_standIn);
 }
 
 // ---------------------------------------------------------------------------

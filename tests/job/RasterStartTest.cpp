@@ -51,14 +51,14 @@ TRasterFormat Configured(std::vector<TRasterPlane> planes, int32_t multiPlane,
 class RasterStartTest : public StartedJobTest
 {
 protected:
-    // Adds a format to the stand-in model's raster language.
+    // Adds a format to the recording model's raster language.
     void Configure(const TRasterFormat& format, int32_t id)
     {
-        TRasterLang& lang = m_standIn.m_model.rasterLangs.front();
+        TRasterLang& lang = Model().rasterLangs.front();
         lang.rasterFormats.push_back(format);
         lang.rasterFormatIds.push_back(id);
     }
-    CPrintModeStandard& Mode() { return m_standIn.m_model.standardPrintModes.front(); }
+    CPrintModeStandard& Mode() { return Model().standardPrintModes.front(); }
 
     // A block start on a fresh page that the test expects refused with rc and
     // exactly these error lines, leaving the job in page state.
@@ -68,13 +68,13 @@ protected:
                        const std::string& page = testsupport::PageInfo())
     {
         CRasterJob& job = StartPage(page);
-        m_standIn.m_events.clear();
+        m_jobs.m_events.clear();
         m_capture.Clear();
         EXPECT_EQ(rc, job.RasterStart(format.c_str(), palette, offX, offY, srcX, srcY, dstX, dstY));
         EXPECT_EQ(errors, Errors(kFunction));
         EXPECT_EQ(RASTERJOB_STATE_IN_PAGE, job.m_state);
         EXPECT_EQ(1u, job.m_rasterJobData.blockCount);
-        EXPECT_TRUE(m_standIn.m_events.empty());
+        EXPECT_TRUE(m_jobs.m_events.empty());
         m_job.reset();
     }
 };
@@ -104,7 +104,7 @@ TEST_F(RasterStartTest, TheSizeRuleRefusesUnequalOrMissingSizes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_standIn.m_basicCaps = c.caps | kUnknownPageHeight;
+        Model().basicCaps = c.caps | kUnknownPageHeight;
         // The page is started with open heights allowed; the block sees the
         // case's capabilities.
         CRasterJob& job = StartPage(c.openPage ? Page(9600) : Page(9600, 9600));
@@ -118,7 +118,7 @@ TEST_F(RasterStartTest, TheSizeRuleRefusesUnequalOrMissingSizes)
         m_job.reset();
     }
     // An open block on a page of open height.
-    m_standIn.m_basicCaps = kUnknownPageHeight;
+    Model().basicCaps = kUnknownPageHeight;
     CRasterJob& job = StartPage(Page(9600));
     EXPECT_EQ(0, job.RasterStart(testsupport::RasterFormat().c_str(), nullptr, 0, 0, 4, 0, 4, 0));
     EXPECT_FALSE(Lang().m_raster.completeWithBlanks);
@@ -285,13 +285,13 @@ TEST_F(RasterStartTest, TheHostsLayoutSelectsTheConfiguredFormat)
         Configure(c.format, id);
         Mode().ValidRasterFormatIds.push_back(id);
         ++id;
-        m_standIn.m_model.rasterLangs.front().switches["Halftone1BitPixelIsComponentPlaneMajor"] =
+        Model().rasterLangs.front().switches["Halftone1BitPixelIsComponentPlaneMajor"] =
             c.planeMajor;
         CRasterJob& job = StartPage();
         ASSERT_EQ(0, job.RasterStart(c.xml.c_str(), nullptr, 0, 0, 4, 1, 4, 1))
             << ::testing::PrintToString(Errors(kFunction));
         EXPECT_TRUE(c.format == Lang().m_raster.format);
-        EXPECT_EQ(&m_standIn.m_model.rasterLangs.front().rasterFormats.back(),
+        EXPECT_EQ(&Model().rasterLangs.front().rasterFormats.back(),
                   job.m_rasterJobData.pRasterFormat);
         m_job.reset();
     }
@@ -326,12 +326,12 @@ TEST_F(RasterStartTest, FormatsThePrintModeDoesNotServeAreNotSupported)
     CPrintModeContone contone;
     contone.printerResolution = 600;
     contone.ValidRasterFormatIds = {4};
-    m_standIn.m_pPrintMode = &contone;
+    m_pPrintMode = &contone;
     CRasterJob& other = StartPage();
     EXPECT_EQ(0, other.RasterStart(testsupport::GrayFormatXml(1200, 1200).c_str(), nullptr, 0, 0, 4,
                                    1, 4, 1));
     m_job.reset();
-    m_standIn.m_pPrintMode = nullptr;
+    m_pPrintMode = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -487,7 +487,7 @@ TEST_F(RasterStartTest, OffsetsPlaceTheFirstBlocksAndBindTheLaterOnes)
 
     // Blocks placed while no row is on the page set the horizontal offset
     // again; once a row is placed it holds.
-    m_standIn.m_basicCaps = kUnknownPageHeight;
+    Model().basicCaps = kUnknownPageHeight;
     CRasterJob& open = StartPage(Page(9600));
     const char* gray = testsupport::RasterFormat().c_str();
     ASSERT_EQ(0, open.RasterStart(gray, nullptr, 5, 0, 4, 0, 4, 0));
@@ -510,7 +510,7 @@ TEST_F(RasterStartTest, HalftoneBlocksStartAtTheLeftEdge)
     halftone.printerResolution = 600;
     halftone.VertResolution = 600;
     halftone.ValidRasterFormatIds = {1};
-    m_standIn.m_pPrintMode = &halftone;
+    m_pPrintMode = &halftone;
     ExpectRefused(VANTRIX_RESULTCODE_INVALID_PARAMETERS,
                   {"Invalid parameters. Horizontal raster offset must be 0 for Halftone print "
                    "modes"},
@@ -518,14 +518,14 @@ TEST_F(RasterStartTest, HalftoneBlocksStartAtTheLeftEdge)
     CRasterJob& job = StartPage();
     EXPECT_EQ(0, job.RasterStart(testsupport::RasterFormat().c_str(), nullptr, 0, 5, 4, 2, 4, 2));
     m_job.reset();
-    m_standIn.m_pPrintMode = nullptr;
+    m_pPrintMode = nullptr;
 }
 
 // The presses take rows no wider than the widest media of the source.
 TEST_F(RasterStartTest, PressRowsFitTheWidestMedia)
 {
-    m_standIn.m_model.Name = "KT Galvor 3200";
-    m_standIn.m_model.mediaSources.front().maxWidthTenthsMm = 254; // one inch
+    Model().Name = "KT Galvor 3200";
+    Model().mediaSources.front().maxWidthTenthsMm = 254; // one inch
     const std::string message =
         "Invalid parameters. Number of Pixels in a Row exceeds the maximum supported Image Width";
     ExpectRefused(VANTRIX_RESULTCODE_INVALID_PARAMETERS, {message}, testsupport::RasterFormat(),
@@ -534,7 +534,7 @@ TEST_F(RasterStartTest, PressRowsFitTheWidestMedia)
     EXPECT_EQ(0,
               job.RasterStart(testsupport::RasterFormat().c_str(), nullptr, 0, 0, 300, 1, 300, 1));
     m_job.reset();
-    m_standIn.m_model.mediaSources.front().maxWidthTenthsMm = 0;
+    Model().mediaSources.front().maxWidthTenthsMm = 0;
     ExpectRefused(VANTRIX_RESULTCODE_INVALID_PARAMETERS, {message}, testsupport::RasterFormat(),
                   nullptr, 0, 0, 1, 1, 1, 1);
 }
@@ -562,9 +562,7 @@ TEST_F(RasterStartTest, BlocksAreCompletedWithBlanksUnlessTheyEndTheInkedArea)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_standIn.m_settings = [&c](TJobSettings& settings) {
-            settings.printAreaMode = c.printArea;
-        };
+        m_settings = [&c](TJobSettings& settings) { settings.printAreaMode = c.printArea; };
         CRasterJob& job = StartPage();
         if (c.secondBlock) {
             ASSERT_EQ(
@@ -580,7 +578,7 @@ TEST_F(RasterStartTest, BlocksAreCompletedWithBlanksUnlessTheyEndTheInkedArea)
 
 TEST_F(RasterStartTest, TheLanguageGetsTheBlockAndItsAnswerCounts)
 {
-    m_standIn.m_compressionControl = 70;
+    m_jobs.m_compressionControl = 70;
     CRasterJob& job = StartPage();
     Lang().m_startRasterResult = false;
     m_capture.Clear();

@@ -83,19 +83,17 @@ protected:
     void SetUp() override
     {
         StartedJobTest::SetUp();
-        m_standIn.m_realLanguage = true;
+        m_jobs.UseRealLanguage();
         m_host.m_countOnly = true;
-        // The sink notes its flushes; the notes must not grow the list.
-        m_standIn.m_events.reserve(4096);
-        TRasterLang& lang = m_standIn.m_model.rasterLangs.front();
+        TRasterLang& lang = Model().rasterLangs.front();
         lang.rasterFormats.clear();
         lang.rasterFormatIds.clear();
-        m_standIn.m_model.standardPrintModes.front().printerResolution = 300;
+        Model().standardPrintModes.front().printerResolution = 300;
     }
     // Configures the case's format as id 1 and returns the host's document.
     std::string UseMethod(const TMethodCase& c)
     {
-        TRasterLang& lang = m_standIn.m_model.rasterLangs.front();
+        TRasterLang& lang = Model().rasterLangs.front();
         lang.rasterFormats.clear();
         lang.rasterFormatIds.clear();
         TRasterFormat format;
@@ -125,7 +123,7 @@ TEST_F(RowAllocation, RowsOfEveryLosslessMethodAllocateNothing)
     for (const TMethodCase& c : kMethods) {
         SCOPED_TRACE(c.name);
         const std::string format = UseMethod(c);
-        m_standIn.m_cadence = 4096; // many hand-overs to the host
+        m_jobs.m_cadence = 4096; // many hand-overs to the host
         CRasterJob& job = StartPage();
         const uint64_t before = m_host.m_byteCount;
         for (int block = 0; block < 2; ++block) {
@@ -159,7 +157,7 @@ TEST_F(RowAllocation, TheRowExportAllocatesNothing)
     testsupport::CScopedThreshold quiet("vantorix_logger", 7);
     const std::string format = UseMethod(kMethods[1]);
     void* hJob = nullptr;
-    ASSERT_EQ(0, VANTRIX_JobStart(&hJob, "<JobInfo/>"));
+    ASSERT_EQ(0, VANTRIX_JobStart(&hJob, m_jobs.JobInfo(Model().Name).c_str()));
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, testsupport::PageInfo()));
     ASSERT_EQ(0, VANTRIX_RasterStart(hJob, format.c_str(), nullptr, 0, 0, 300, 20, 300, 20));
     const std::vector<std::vector<unsigned char>> rows = Rows(300);

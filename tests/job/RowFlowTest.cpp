@@ -90,10 +90,10 @@ TEST_F(RowFlowTest, RowsAreCutIntoTheirTransmittedPlanes)
     int32_t id = 20;
     for (const TRowCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TRasterLang& lang = m_standIn.m_model.rasterLangs.front();
+        TRasterLang& lang = Model().rasterLangs.front();
         lang.rasterFormats.push_back(c.format);
         lang.rasterFormatIds.push_back(id);
-        m_standIn.m_model.standardPrintModes.front().ValidRasterFormatIds.push_back(id++);
+        Model().standardPrintModes.front().ValidRasterFormatIds.push_back(id++);
         CRasterJob& job = StartPage();
         ASSERT_EQ(0, job.RasterStart(c.xml.c_str(), nullptr, 0, 0, c.srcX, 2, c.srcX, 2))
             << ::testing::PrintToString(Errors("CRasterJob::RasterStart"));
@@ -123,7 +123,7 @@ TEST_F(RowFlowTest, ThePressLanguageTakesWholeRows)
     const std::string cmyk = "<RasterFormat alignment=\"1\">" + Plane(0, 300, "C") +
                              Plane(1, 300, "M") + Plane(2, 300, "Y") + Plane(3, 300, "K") +
                              "</RasterFormat>";
-    TRasterLang& lang = m_standIn.m_model.rasterLangs.front();
+    TRasterLang& lang = Model().rasterLangs.front();
     lang.rasterFormats.push_back(Format({{'C', 1, 0, 300, 300},
                                          {'M', 1, 0, 300, 300},
                                          {'Y', 1, 0, 300, 300},
@@ -140,10 +140,10 @@ TEST_F(RowFlowTest, ThePressLanguageTakesWholeRows)
         {"PressLanguage", "KT Test 100", RASTERLANG_RASTER_GALVOR, {4}},
         {"PressModelInAnotherLanguage", "KT Galvor 3200", RASTERLANG_PCL3GUI_TESSAR, {0, 1, 2, 3}},
     };
-    m_standIn.m_model.mediaSources.front().maxWidthTenthsMm = 2540;
+    Model().mediaSources.front().maxWidthTenthsMm = 2540;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_standIn.m_model.Name = c.model;
+        Model().Name = c.model;
         lang.id = c.id;
         CRasterJob& job = StartPage();
         ASSERT_EQ(0, job.RasterStart(cmyk.c_str(), nullptr, 0, 0, 16, 1, 16, 1));
@@ -170,12 +170,12 @@ TEST_F(RowFlowTest, RowsBeyondTheBlocksHeightAreDropped)
     ASSERT_EQ(600u, job.m_rasterJobData.pageResolution);
     ASSERT_EQ(0, job.RasterStart(testsupport::RasterFormat().c_str(), nullptr, 0, 0, 4, 2, 4, 2));
     const unsigned char row[4] = {};
-    m_standIn.m_events.clear();
+    m_jobs.m_events.clear();
     m_capture.Clear();
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(0, job.RasterRow(row));
     }
-    EXPECT_EQ((std::vector<std::string>{"SendRasterRow 0", "SendRasterRow 0"}), m_standIn.m_events);
+    EXPECT_EQ((std::vector<std::string>{"SendRasterRow 0", "SendRasterRow 0"}), m_jobs.m_events);
     EXPECT_EQ(4u, job.m_rasterJobData.rowsInBlock);
     int skipped = 0;
     for (const testsupport::TCapturedLine& line : m_capture.Lines()) {
@@ -191,23 +191,23 @@ TEST_F(RowFlowTest, RowsBeyondTheBlocksHeightAreDropped)
 
     // The next block counts anew.
     ASSERT_EQ(0, job.RasterStart(testsupport::RasterFormat().c_str(), nullptr, 0, 0, 4, 1, 4, 1));
-    m_standIn.m_events.clear();
+    m_jobs.m_events.clear();
     EXPECT_EQ(0, job.RasterRow(row));
     EXPECT_EQ(0, job.RasterRow(row));
-    EXPECT_EQ((std::vector<std::string>{"SendRasterRow 0"}), m_standIn.m_events);
+    EXPECT_EQ((std::vector<std::string>{"SendRasterRow 0"}), m_jobs.m_events);
 }
 
 TEST_F(RowFlowTest, ABlockOfOpenHeightTakesEveryRow)
 {
-    m_standIn.m_basicCaps = 0x80000;
+    Model().basicCaps = 0x80000;
     CRasterJob& job = StartPage(Page(9600));
     ASSERT_EQ(0, job.RasterStart(testsupport::RasterFormat().c_str(), nullptr, 0, 0, 4, 0, 4, 0));
     const unsigned char row[4] = {};
-    m_standIn.m_events.clear();
+    m_jobs.m_events.clear();
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(0, job.RasterRow(row));
     }
-    EXPECT_EQ(std::vector<std::string>(100, "SendRasterRow 0"), m_standIn.m_events);
+    EXPECT_EQ(std::vector<std::string>(100, "SendRasterRow 0"), m_jobs.m_events);
     ASSERT_EQ(0, job.RasterEnd());
     EXPECT_EQ(100u, job.m_rasterJobData.currentY);
 }

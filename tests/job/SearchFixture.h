@@ -7,10 +7,10 @@
 #include "JobContextFixture.h"
 
 #include "common/LibraryData.h"
-#include "job/PrintModeSearch.h"
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
+#include "pdls/PDLTestHelper.h"
 
 #include <cstdint>
 #include <string>
@@ -178,7 +178,7 @@ public:
     SearchTest()
     {
         using namespace searchtest;
-        m_previousCreator = SetRasterLangCreator(&CreateFakeLang);
+        m_previousCreator = CPDLTestHelper::SetRasterLangCreator(&CreateFakeLang);
         Creation() = TCreation();
         CFakeLang::RefuseStart() = false;
         CFakeLang::StartedName().clear();
@@ -261,7 +261,7 @@ public:
     ~SearchTest() override
     {
         m_job.ReleaseResources();
-        SetRasterLangCreator(m_previousCreator);
+        CPDLTestHelper::SetRasterLangCreator(m_previousCreator);
         libraryData.m_logOutputFileName = m_previousDumpName;
     }
 
@@ -283,6 +283,6 @@ public:
 
     CPrinterModel m_model;
     searchtest::THostCalls m_host;
-    TRasterLangCreator m_previousCreator = nullptr;
+    CPDLTestHelper::TRasterLangCreator m_previousCreator = nullptr;
     std::string m_previousDumpName;
 };

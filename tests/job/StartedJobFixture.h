@@ -1,7 +1,7 @@
-// A fixture for the tests of pages, raster blocks and rows: a job started
-// through the job-start stand-in on the records of its model (see
-// RecordingRasterJob.h), a library that counts as initialised, and the log
-// lines of the calls.
+// A fixture for the tests of pages, raster blocks and rows: a job started from
+// its job-info document on a database of the recording model, with the
+// recording language (see RecordingRasterJob.h), a library that counts as
+// initialised, and the log lines of the calls.
 #pragma once
 
 #include "common/LibraryData.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,7 @@ protected:
         libraryData.m_pLogger = ktlog::get_logger("vantorix_logger");
         ASSERT_EQ(nullptr, libraryData.m_pConfigInfo);
         libraryData.m_pConfigInfo = new CConfigInfoEncodedXML();
+        libraryData.m_pConfigInfo->m_printerModels.push_back(testsupport::RecordingModel());
         libraryData.m_bInitialised = true;
     }
     void TearDown() override
@@ -38,12 +40,21 @@ protected:
         libraryData.m_bInitialised = false;
     }
 
-    // A fresh job, started; the stand-in's records and settings as the test
-    // left them.
+    // The database's model, which the test may change before a job starts.
+    CPrinterModel& Model() { return libraryData.m_pConfigInfo->m_printerModels.front(); }
+
+    // A fresh job of the model, started; then the print mode and the settings
+    // that the test gives the started job.
     CRasterJob& Start()
     {
         m_job = std::make_unique<CRasterJob>();
-        EXPECT_EQ(0, m_job->JobStart("<JobInfo/>"));
+        EXPECT_EQ(0, m_job->JobStart(m_jobs.JobInfo(Model().Name).c_str()));
+        if (m_pPrintMode != nullptr) {
+            m_job->m_jobSettings.pPrintMode = m_pPrintMode;
+        }
+        if (m_settings) {
+            m_settings(m_job->m_jobSettings);
+        }
         return *m_job;
     }
     // A fresh job in page state.
@@ -54,7 +65,7 @@ protected:
         return job;
     }
 
-    testsupport::CRecordingLang& Lang() { return *m_standIn.m_lang; }
+    testsupport::CRecordingLang& Lang() { return *m_jobs.m_lang; }
 
     bool Logged(ktlog::level level, const std::string& function, const std::string& text) const
     {
@@ -80,8 +91,12 @@ protected:
     testsupport::CScopedThreshold m_verbose{"vantorix_logger", ktlog::level_verbose};
     testsupport::CLogCapture m_capture;
     testsupport::CHostReceiver m_host;
-    testsupport::CTestStandIn m_standIn{m_host};
+    testsupport::CRecordingJobs m_jobs{m_host};
     std::unique_ptr<CRasterJob> m_job;
+    // What the started job takes in place of what its start chose, where set:
+    // a print mode (not owned) and changes to its settings.
+    CPrintMode* m_pPrintMode = nullptr;
+    std::function<void(TJobSettings&)> m_settings;
 };
 
 // A page-info document of that size in 1/9600 inch; a height of -1 leaves the

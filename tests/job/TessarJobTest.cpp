@@ -21,22 +21,21 @@ protected:
     void SetUp() override
     {
         StartedJobTest::SetUp();
-        m_standIn.m_realLanguage = true;
-        m_standIn.m_jobName = "T1";
-        m_standIn.m_settings = [](TJobSettings& settings) { settings.rgbColorMode = 0; };
-        m_standIn.m_model.standardPrintModes.front().printerResolution = 300;
-        TRasterLang& lang = m_standIn.m_model.rasterLangs.front();
+        m_jobs.UseRealLanguage();
+        m_jobs.m_jobName = "T1";
+        Model().standardPrintModes.front().printerResolution = 300;
+        TRasterLang& lang = Model().rasterLangs.front();
         lang.rasterFormats.push_back(PlanarKCMY());
         lang.rasterFormatIds.push_back(5);
     }
 
     std::string Run(const TShape& shape)
     {
-        m_standIn.m_model.rasterLangs.front().switches.clear();
+        Model().rasterLangs.front().switches.clear();
         for (const char* name : shape.switches) {
-            m_standIn.m_model.rasterLangs.front().switches[name] = true;
+            Model().rasterLangs.front().switches[name] = true;
         }
-        m_standIn.m_cadence = shape.cadence;
+        m_jobs.m_cadence = shape.cadence;
         m_host = testsupport::CHostReceiver();
         CRasterJob& job = Start();
         for (unsigned page = 0; page < shape.pages; ++page) {
@@ -75,7 +74,7 @@ TEST_F(TessarJobTest, VariantsEqualTheJobDrivenByHand)
     for (const TShape& shape : Variants()) {
         SCOPED_TRACE(shape.name);
         const std::string stream = Run(shape);
-        EXPECT_EQ(ByHand(shape, m_standIn.m_model), stream);
+        EXPECT_EQ(ByHand(shape, Model()), stream);
     }
 }
 

@@ -171,14 +171,19 @@ TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
     uint32_t count = 0;
     ASSERT_EQ(0, VANTRIX_QuerySupportedPrinters(nullptr, &count, nullptr));
     testsupport::CHostReceiver host;
-    testsupport::CTestStandIn standIn(host);
+    testsupport::CRecordingJobs recording(host);
+    recording.m_printMode = "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId>"
+                            "<Quality>Normal</Quality></PrintMode>";
+    recording.m_extra = "<PrivacyPin>1</PrivacyPin>";
     const std::string jobInfos[] = {
-        "<JobInfo><PrivacyPin>1</PrivacyPin></JobInfo>",
+        recording.JobInfo("KT Alloc"),
         std::string("<JobInfo><InterceptorPlugin fullPath=\"") + VANTRIX_TEST_PLUGIN +
             "\"/></JobInfo>",
     };
-    const uint8_t row[4] = {};
-    const char* const format = testsupport::RasterFormat().c_str();
+    // Four pixels of the printer's 8-bit RGB format.
+    const uint8_t row[12] = {};
+    const char* const format = "<RasterFormat alignment=\"1\"><Plane order=\"0\" hres=\"300\" "
+                               "vres=\"300\" layout=\"RRRRRRRRGGGGGGGGBBBBBBBB\"/></RasterFormat>";
     for (const std::string& jobInfo : jobInfos) {
         SCOPED_TRACE(jobInfo);
         const std::set<VANTRIX_RESULTCODE> results = FailEachAllocation([&] {

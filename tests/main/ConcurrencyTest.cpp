@@ -9,7 +9,7 @@
 
 #include "common/LibraryData.h"
 #include "config/ConfigInfoEncodedXML.h"
-#include "pdls/PDLClock.h"
+#include "pdls/PDLTestHelper.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +292,7 @@ class ConcurrencyTest : public ExportTest
 protected:
     void SetUp() override
     {
-        SetPDLClock(&FixedClock);
+        CPDLTestHelper::SetPDLClock(&FixedClock);
         const std::string text = ConfigurationText();
         const std::string image = Encode(text);
         for (const std::string& folder : {Folder(), OtherFolder()}) {
@@ -307,7 +307,7 @@ protected:
     }
     void TearDown() override
     {
-        SetPDLClock(nullptr);
+        CPDLTestHelper::SetPDLClock(nullptr);
         platform::CriticalSectionLock lock(libraryData.m_cs);
         EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
     }

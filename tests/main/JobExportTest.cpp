@@ -8,6 +8,7 @@
 #include "job/RasterJob.h"
 #include "main/JobInfo.h"
 #include "main/LoggedXml.h"
+#include "pdls/PDLTestHelper.h"
 #include "tests/support/RecordingRasterJob.h"
 
 #include <atomic>
@@ -21,7 +22,7 @@ namespace {
 
 using namespace testconfig;
 using testsupport::CHostReceiver;
-using testsupport::CTestStandIn;
+using testsupport::CRecordingJobs;
 
 const uint8_t kRow[8] = {};
 
@@ -38,10 +39,32 @@ std::string PluginJobInfo(const std::string& path)
     return "<JobInfo><InterceptorPlugin fullPath=\"" + path + "\"/></JobInfo>";
 }
 
+// The printer of the built-in jobs: the recording model's grey format in the
+// simple printer's print mode, with the privacy capability; a second one also
+// embeds print previews.
+TPrinter JobPrinter(const std::string& name, bool preview)
+{
+    TPrinter p = SimplePrinter(name);
+    p.languages.front().rasterFormats = {
+        "<RasterFormat id=\"1\" alignment=\"1\" compressionMethodToUse=\"RLE\">"
+        "<Plane order=\"0\" hres=\"300\" vres=\"300\" layout=\"KKKKKKKK\"/></RasterFormat>"};
+    p.capabilities = {"HasPrivacyPrintingSupport"};
+    if (preview) {
+        p.capabilities.push_back("HasFPPrintPreviewSupport");
+    }
+    return p;
+}
+
 class JobExportTest : public ExportTest
 {
 protected:
-    void SetUp() override { UseConfiguration({SimplePrinter("KT One")}); }
+    void SetUp() override
+    {
+        UseConfiguration({JobPrinter("KT One", false), JobPrinter("KT One Preview", true)});
+        m_host.m_events = &m_jobs.m_events;
+        m_jobs.m_printMode = "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId>"
+                             "<Quality>Normal</Quality></PrintMode>";
+    }
     void TearDown() override { EXPECT_TRUE(libraryData.m_JobMemoryMap.empty()); }
 
     // Lines of the function that begin with text.
@@ -54,8 +77,9 @@ protected:
         return count;
     }
 
-    // A started built-in job.
-    void* Start(const char* jobInfo = "<JobInfo/>")
+    // A started built-in job, of "KT One" unless the document says otherwise.
+    void* Start() { return Start(m_jobs.JobInfo("KT One").c_str()); }
+    void* Start(const char* jobInfo)
     {
         void* hJob = nullptr;
         EXPECT_EQ(0, VANTRIX_JobStart(&hJob, jobInfo));
@@ -64,7 +88,7 @@ protected:
     }
 
     CHostReceiver m_host;
-    CTestStandIn m_standIn{m_host};
+    CRecordingJobs m_jobs{m_host};
 };
 
 // ---------------------------------------------------------------------------
@@ -169,7 +193,7 @@ TEST_F(JobExportTest, PerJobExportsCheckTheHandleAndTheirArguments)
     CJobInfo empty;
     for (const TPerJobExport& e : PerJobExports()) {
         SCOPED_TRACE(e.name);
-        const size_t events = m_standIn.m_events.size();
+        const size_t events = m_jobs.m_events.size();
         m_capture.Clear();
         EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, e.call(nullptr));
         EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, e.call(&empty));
@@ -182,7 +206,7 @@ TEST_F(JobExportTest, PerJobExportsCheckTheHandleAndTheirArguments)
         EXPECT_TRUE(Logged(ktlog::level_error, e.name, e.message));
         EXPECT_TRUE(Logged(ktlog::level_info, e.name, std::string("Entry point: ") + e.name));
         EXPECT_EQ(0, LinesStartingWith(e.name, "resCode="));
-        EXPECT_EQ(events, m_standIn.m_events.size());
+        EXPECT_EQ(events, m_jobs.m_events.size());
         EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job->m_state);
     }
     // The ending exports also need the means to destroy the job.
@@ -226,12 +250,12 @@ TEST_F(JobExportTest, HandlesOfEndedJobsAndJunkAreRefusedUnread)
     for (const auto& h : handles) {
         for (const TPerJobExport& e : PerJobExports()) {
             SCOPED_TRACE(std::string(h.what) + " " + e.name);
-            const size_t events = m_standIn.m_events.size();
+            const size_t events = m_jobs.m_events.size();
             m_capture.Clear();
             EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, e.call(h.handle));
             EXPECT_TRUE(Logged(ktlog::level_error, e.name, e.message));
             EXPECT_EQ(0, LinesStartingWith(e.name, "resCode="));
-            EXPECT_EQ(events, m_standIn.m_events.size());
+            EXPECT_EQ(events, m_jobs.m_events.size());
         }
     }
     // A job started afterwards is served as usual.
@@ -246,8 +270,8 @@ TEST_F(JobExportTest, HandlesOfEndedJobsAndJunkAreRefusedUnread)
 
 TEST_F(JobExportTest, AJobRunsThroughTheExportsWithItsLogLines)
 {
-    m_standIn.m_basicCaps2 = 0x40000;
-    const char* jobInfo = "<JobInfo/>";
+    const std::string document = m_jobs.JobInfo("KT One Preview");
+    const char* jobInfo = document.c_str();
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, jobInfo));
     ASSERT_NE(nullptr, hJob);
@@ -255,7 +279,7 @@ TEST_F(JobExportTest, AJobRunsThroughTheExportsWithItsLogLines)
     EXPECT_TRUE(Logged(ktlog::level_info, start, "Entry point: VANTRIX_JobStart"));
     EXPECT_TRUE(Logged(ktlog::level_info, start,
                        "Parameters: phJob=" + Hex(&hJob) + " pJobInfoXML=" + Hex(jobInfo)));
-    EXPECT_TRUE(Logged(ktlog::level_info, start, "Parameters: pJobInfoXML=<JobInfo/>"));
+    EXPECT_TRUE(Logged(ktlog::level_info, start, "Parameters: pJobInfoXML=" + document));
     const char* pageInfo = testsupport::PageInfo();
     const char* format = testsupport::RasterFormat().c_str();
     EXPECT_EQ(0, VANTRIX_PageStart(hJob, pageInfo));
@@ -306,14 +330,14 @@ TEST_F(JobExportTest, AJobRunsThroughTheExportsWithItsLogLines)
 
 TEST_F(JobExportTest, ThePrivacyPinIsLeftOutOfTheLoggedTexts)
 {
-    const char* jobInfo =
-        "<JobInfo><PrivacyLevel>Pin</PrivacyLevel><PrivacyPin>8231</PrivacyPin></JobInfo>";
-    void* hJob = Start(jobInfo);
+    m_jobs.m_extra = "<PrivacyLevel>Pin</PrivacyLevel><PrivacyPin>8231</PrivacyPin>";
+    const std::string jobInfo = m_jobs.JobInfo("KT One");
+    void* hJob = Start(jobInfo.c_str());
+    std::string logged = jobInfo;
+    logged.replace(logged.find("8231"), 4, "");
     EXPECT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo><Width>9600</Width><Height>9600</Height>"
                                          "<PrivacyPin>4477</PrivacyPin></PageInfo>"));
-    EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart",
-                       "Parameters: pJobInfoXML=<JobInfo><PrivacyLevel>Pin</PrivacyLevel>"
-                       "<PrivacyPin></PrivacyPin></JobInfo>"));
+    EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart", "Parameters: pJobInfoXML=" + logged));
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_PageStart",
                        "Parameters: pPageInfoXML=<PageInfo><Width>9600</Width><Height>9600</Height>"
                        "<PrivacyPin></PrivacyPin></PageInfo>"));
@@ -348,11 +372,10 @@ TEST(LoggedXml, WithoutPrivacyPinDropsTheElementsContentOnly)
     }
 }
 
-// Without a stand-in the job reads the job info itself: one without a model
-// is refused by the model check.
-TEST_F(JobExportTest, WithoutAStandInTheJobInfoIsRead)
+// The job reads the job info itself: one without a model is refused by the
+// model check.
+TEST_F(JobExportTest, AJobInfoWithoutAModelIsRefused)
 {
-    SetRasterJobStandIn(nullptr);
     void* hJob = reinterpret_cast<void*>(1);
     EXPECT_EQ(VANTRIX_RESULTCODE_INVALID_PARAMETERS, VANTRIX_JobStart(&hJob, "<JobInfo/>"));
     EXPECT_EQ(nullptr, hJob);
@@ -360,25 +383,25 @@ TEST_F(JobExportTest, WithoutAStandInTheJobInfoIsRead)
                        "pJob->pRasterJob->JobStart failed. resCode=-2"));
     EXPECT_TRUE(Logged(ktlog::level_info, "CRasterJob::CleanUpJobMemory",
                        "Removed element from MAP. Size of Map = 0"));
-    SetRasterJobStandIn(&m_standIn);
 }
 
 // A start that the job refuses hands no handle back; a cancelled one does.
 TEST_F(JobExportTest, ARefusedStartLeavesNoHandleACancelledOneDoes)
 {
-    m_standIn.m_jobStartResult = VANTRIX_RESULTCODE_PRINTER_MODEL_NOT_SUPPORTED;
+    // A language that refuses the job, after its sink was opened.
+    m_jobs.m_startJobResult = false;
     void* hJob = reinterpret_cast<void*>(1);
-    EXPECT_EQ(VANTRIX_RESULTCODE_PRINTER_MODEL_NOT_SUPPORTED,
-              VANTRIX_JobStart(&hJob, "<JobInfo/>"));
+    EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, VANTRIX_JobStart(&hJob, m_jobs.JobInfo("KT One").c_str()));
     EXPECT_EQ(nullptr, hJob);
     EXPECT_TRUE(Logged(ktlog::level_error, "VANTRIX_JobStart",
-                       "pJob->pRasterJob->JobStart failed. resCode=-4"));
+                       "pJob->pRasterJob->JobStart failed. resCode=-1"));
     EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
     EXPECT_EQ(1, m_host.m_endOfData);
 
-    m_standIn.m_jobStartResult = VANTRIX_RESULTCODE_SUCCESS;
-    m_standIn.m_refuseAtStart = true;
-    EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, VANTRIX_JobStart(&hJob, "<JobInfo/>"));
+    m_jobs.m_startJobResult = true;
+    m_jobs.m_refuseAtStart = true;
+    EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED,
+              VANTRIX_JobStart(&hJob, m_jobs.JobInfo("KT One").c_str()));
     ASSERT_NE(nullptr, hJob);
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart", "resCode=-10"));
     EXPECT_EQ(VANTRIX_RESULTCODE_JOB_CANCELLED, VANTRIX_PageStart(hJob, testsupport::PageInfo()));
@@ -391,10 +414,10 @@ TEST_F(JobExportTest, EndingExportsReleaseTheHandleWhateverTheyAnswer)
 {
     void* hJob = Start();
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, testsupport::PageInfo()));
-    m_standIn.m_events.clear();
+    m_jobs.m_events.clear();
     EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_JobEnd(hJob));
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobEnd", "resCode=-8"));
-    EXPECT_EQ((std::vector<std::string>{"~Lang", "Close"}), m_standIn.m_events);
+    EXPECT_EQ((std::vector<std::string>{"~Lang", "EndOfData"}), m_jobs.m_events);
     EXPECT_EQ(1, m_host.m_endOfData);
     EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
 
@@ -439,8 +462,9 @@ TEST_F(JobExportTest, JobsWithoutAJobUUIDOutliveAFolderChange)
 }
 
 // Job starts and page starts of several threads never overlap: the job start
-// here and the language's page start, which runs inside the page start.
-class CSerialCheck : public IRasterJobStandIn
+// here (where it creates the job's language) and the language's page start,
+// which runs inside the page start.
+class CSerialCheck
 {
 public:
     class CQuietLang : public IRasterLang
@@ -467,24 +491,43 @@ public:
         CSerialCheck& m_check;
     };
 
-    VANTRIX_RESULTCODE JobStart(CRasterJob& job, const char*) override
+    CSerialCheck() : m_previous(CPDLTestHelper::SetRasterLangCreator(&Create)) { Current() = this; }
+    ~CSerialCheck()
     {
-        Enter();
-        job.m_pDataDump = new CCallbackDataDump(&Accept, nullptr, 0);
-        job.m_pDataDump->Open();
-        job.m_pRasterLang = new CQuietLang(*this);
-        job.m_jobSettings.pPrinterModel = &m_model;
-        job.m_jobSettings.pRasterLangRecord = &m_model.rasterLangs.front();
-        job.m_jobSettings.pMediaSource = &m_model.mediaSources.front();
-        job.m_jobSettings.pPrintMode = &m_model.standardPrintModes.front();
-        Leave();
-        return 0;
+        CPDLTestHelper::SetRasterLangCreator(m_previous);
+        Current() = nullptr;
+    }
+
+    // A job of "KT One" whose bytes go nowhere: the jobs of all threads share
+    // no host.
+    static std::string JobInfo(const std::string& printMode)
+    {
+        char callback[128];
+        std::snprintf(callback, sizeof callback,
+                      "<PrinterDataProcCallback address=\"%p\" userData=\"0\" cadence=\"0\"/>",
+                      reinterpret_cast<void*>(&Accept));
+        return "<JobInfo><PrinterModel>KT One</PrinterModel>" + std::string(callback) + printMode +
+               "</JobInfo>";
     }
 
     std::atomic<int> m_inside{0};
     std::atomic<int> m_overlaps{0};
 
 private:
+    static CSerialCheck*& Current()
+    {
+        static CSerialCheck* current = nullptr;
+        return current;
+    }
+    static IRasterLang* Create(int32_t, CDataDump*, const CPrinterModel*,
+                               const TPrintModeMatchContext*)
+    {
+        CSerialCheck& check = *Current();
+        check.Enter();
+        IRasterLang* const lang = new CQuietLang(check);
+        check.Leave();
+        return lang;
+    }
     static int32_t Accept(const uint8_t*, uint32_t, void*) { return 1; }
     void Enter()
     {
@@ -497,21 +540,21 @@ private:
     }
     void Leave() { --m_inside; }
 
-    CPrinterModel m_model = testsupport::StandInModel();
+    CPDLTestHelper::TRasterLangCreator m_previous;
 };
 
 TEST_F(JobExportTest, JobAndPageStartsOfSeveralThreadsAreSerialised)
 {
     CSerialCheck check;
-    SetRasterJobStandIn(&check);
+    const std::string jobInfo = CSerialCheck::JobInfo(m_jobs.m_printMode);
     testsupport::CScopedThreshold quiet("vantorix_logger", 7);
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&failures] {
+        threads.emplace_back([&failures, &jobInfo] {
             for (int i = 0; i < 25; ++i) {
                 void* hJob = nullptr;
-                failures += VANTRIX_JobStart(&hJob, "<JobInfo/>") != 0;
+                failures += VANTRIX_JobStart(&hJob, jobInfo.c_str()) != 0;
                 failures += VANTRIX_PageStart(hJob, testsupport::PageInfo()) != 0;
                 failures += VANTRIX_PageEnd(hJob) != 0;
                 failures += VANTRIX_JobEnd(hJob) != 0;
@@ -523,7 +566,6 @@ TEST_F(JobExportTest, JobAndPageStartsOfSeveralThreadsAreSerialised)
     }
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0, check.m_overlaps.load());
-    SetRasterJobStandIn(&m_standIn);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,11 +6,11 @@
 
 #include "common/LibraryData.h"
 #include "config/IConfigInfo.h"
-#include "job/PrintModeSearch.h"
 #include "job/RasterJob.h"
 #include "main/JobInfo.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
+#include "pdls/PDLTestHelper.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 #include "tests/support/PCL3GUIStreamReader.h"
 #include "tests/support/SmallestTessarJob.h"
@@ -335,7 +335,8 @@ TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
              return VANTRIX_RasterRow(h, kRow1);
          }},
     };
-    const TRasterLangCreator creator = SetRasterLangCreator(&CRefusingLang::Create);
+    const CPDLTestHelper::TRasterLangCreator creator =
+        CPDLTestHelper::SetRasterLangCreator(&CRefusingLang::Create);
     for (const TResult& r : results) {
         SCOPED_TRACE(r.name);
         CRefusingLang::refusePages = CRefusingLang::refuseBlocks = false;
@@ -351,7 +352,7 @@ TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
         // A job that its page released is ended all the same.
         VANTRIX_JobAbort(hJob);
     }
-    SetRasterLangCreator(creator);
+    CPDLTestHelper::SetRasterLangCreator(creator);
 }
 
 // ---------------------------------------------------------------------------

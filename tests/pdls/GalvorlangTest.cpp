@@ -2,7 +2,7 @@
 
 #include "pdls/DataDump.h"
 #include "pdls/Galvor/GalvorUserName.h"
-#include "pdls/PDLClock.h"
+#include "pdls/PDLTestHelper.h"
 #include "platform/TimeStamp.h"
 #include "tests/pdls/GalvorReferenceJob.h"
 #include "tests/support/LogCapture.h"
@@ -251,8 +251,8 @@ TEST_F(GalvorlangTest, EveryTicketHasTheTimeOfItsBlock)
 {
     struct TClockGuard
     {
-        TClockGuard() { SetPDLClock(&TestClock); }
-        ~TClockGuard() { SetPDLClock(nullptr); }
+        TClockGuard() { CPDLTestHelper::SetPDLClock(&TestClock); }
+        ~TClockGuard() { CPDLTestHelper::SetPDLClock(nullptr); }
     } clock;
     g_now = 1767225600; // 2026-01-01 00:00:00 UTC
     ASSERT_TRUE(m_lang->StartJob("T1"));

@@ -7,7 +7,7 @@
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
-#include "pdls/PDLClock.h"
+#include "pdls/PDLTestHelper.h"
 #include "pdls/pcl3gui/PCL3GUIBriselLang.h"
 
 #include <gtest/gtest.h>
@@ -180,8 +180,8 @@ int64_t FixedClock()
 
 struct TClockGuard
 {
-    TClockGuard() { SetPDLClock(&FixedClock); }
-    ~TClockGuard() { SetPDLClock(nullptr); }
+    TClockGuard() { CPDLTestHelper::SetPDLClock(&FixedClock); }
+    ~TClockGuard() { CPDLTestHelper::SetPDLClock(nullptr); }
 };
 
 TEST(PCL3GUIBriselJob, SmallestJobByteForByte)

@@ -6,6 +6,7 @@
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/PDLClock.h"
+#include "pdls/PDLTestHelper.h"
 #include "pdls/pjl/PJLText.h"
 #include "platform/platform.h"
 
@@ -915,10 +916,10 @@ int64_t FixedClock()
 
 TEST(PJLContextInLanguage, StartJobStampsTheLocalTimeOfTheClock)
 {
-    SetPDLClock(&FixedClock);
+    CPDLTestHelper::SetPDLClock(&FixedClock);
     CTestPJLLang lang;
     lang.StartJob("job");
-    SetPDLClock(nullptr);
+    CPDLTestHelper::SetPDLClock(nullptr);
 
     std::tm expected{};
     ASSERT_TRUE(platform::GetLocalTime(FixedClock(), expected));

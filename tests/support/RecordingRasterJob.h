@@ -1,25 +1,27 @@
-// A recording raster language and output sink for the tests of the raster job,
-// and the job-start stand-in that hands them to a job.
+// A recording raster language for the tests of the raster job, handed to real
+// job starts through the language-creator hook, and the job-info documents of
+// those starts.
 //
-//     testsupport::CHostReceiver host;          // the host's data callback
-//     testsupport::CTestStandIn standIn(host);  // installed while it lives
-//     ... start a job (CRasterJob::JobStart or VANTRIX_JobStart) ...
-//     EXPECT_EQ(expected, standIn.m_events);    // language and sink calls in order
+//     testsupport::CHostReceiver host;                 // the host's data callback
+//     testsupport::CRecordingJobs jobs(host);          // installed while it lives
+//     ... a database that holds testsupport::RecordingModel() ...
+//     job.JobStart(jobs.JobInfo("KT Test 100").c_str());
+//     EXPECT_EQ(expected, jobs.m_events);              // language calls in order
 //
 // The language writes a few marker bytes to the sink ("<EOP>" at each page end,
 // "<EOJ>" at job end, "<ABORT>" on abort), so that the host's byte stream shows
-// what got through.
+// what got through; a host given the event list notes its calls there too.
 #pragma once
 
 #include "job/RasterJob.h"
-#include "job/RasterJobStandIn.h"
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
+#include "pdls/PDLTestHelper.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
+#include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -31,7 +33,7 @@ namespace testsupport {
 // Appends one event. The fakes also run in the tests of allocation failures,
 // where a note that cannot be made is dropped rather than thrown (destructors
 // note too).
-inline void Note(std::vector<std::string>& events, const char* event) noexcept
+inline void Note(std::vector<std::string>& events, const std::string& event) noexcept
 {
     try {
         events.push_back(event);
@@ -50,12 +52,17 @@ struct CHostReceiver
     // Only counts the bytes, so that a call allocates nothing.
     bool m_countOnly = false;
     uint64_t m_byteCount = 0;
+    // Where set, every accepted call is noted: "Host <bytes>", "EndOfData".
+    std::vector<std::string>* m_events = nullptr;
 
     static int32_t Callback(const uint8_t* data, uint32_t size, void* userData)
     {
         CHostReceiver& host = *static_cast<CHostReceiver*>(userData);
         if (data == nullptr) {
             ++host.m_endOfData;
+            if (host.m_events != nullptr) {
+                Note(*host.m_events, "EndOfData");
+            }
             return 1;
         }
         const int call = host.m_calls++;
@@ -68,6 +75,9 @@ struct CHostReceiver
         }
         try {
             host.m_chunks.emplace_back(reinterpret_cast<const char*>(data), size);
+            if (host.m_events != nullptr) {
+                Note(*host.m_events, "Host " + host.m_chunks.back());
+            }
         } catch (...) {
             // Out of memory in a test of allocation failures: the bytes are lost.
         }
@@ -83,32 +93,21 @@ struct CHostReceiver
         }
         return all;
     }
+
+    // The callback element of a job-info document that sends the bytes here.
+    std::string CallbackXml(uint32_t cadence) const
+    {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"%u\"/>",
+                      reinterpret_cast<void*>(&CHostReceiver::Callback),
+                      static_cast<const void*>(this), cadence);
+        return text;
+    }
 };
 
-// The real callback sink, noting its flushes and its close.
-class CRecordingSink : public CCallbackDataDump
-{
-public:
-    CRecordingSink(std::vector<std::string>& events, CHostReceiver& host, uint32_t capacity)
-        : CCallbackDataDump(&CHostReceiver::Callback, &host, capacity), m_events(events)
-    {}
-    bool Flush() override
-    {
-        Note(m_events, "Flush");
-        return CCallbackDataDump::Flush();
-    }
-    bool Close() override
-    {
-        Note(m_events, "Close");
-        return CCallbackDataDump::Close();
-    }
-
-private:
-    std::vector<std::string>& m_events;
-};
-
-// Notes every call with its arguments; StartPage and StartRaster answer what
-// the test sets.
+// Notes every call with its arguments; StartJob, StartPage and StartRaster
+// answer what the test sets.
 class CRecordingLang : public IRasterLang
 {
 public:
@@ -120,7 +119,13 @@ public:
     bool StartJob(const std::string& jobName) override
     {
         m_events.push_back("StartJob " + jobName);
-        return true;
+        if (m_refuseHostAtStart != nullptr) {
+            // The host refuses the first bytes already.
+            m_refuseHostAtStart->m_refuseFrom = m_refuseHostAtStart->m_calls;
+            Write("x");
+            m_sink.Flush();
+        }
+        return m_startJobResult;
     }
     bool EndJob() override
     {
@@ -177,8 +182,11 @@ public:
         return true;
     }
 
+    bool m_startJobResult = true;
     bool m_startPageResult = true;
     bool m_startRasterResult = true;
+    // Where set, StartJob makes this host refuse and hands it a byte.
+    CHostReceiver* m_refuseHostAtStart = nullptr;
     // The last Tessar page record and block description received, and every
     // row call's data pointer and plane.
     std::unique_ptr<CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig> m_tessarPage;
@@ -226,11 +234,12 @@ inline const std::string& RasterFormat()
     return xml;
 }
 
-// The model of the stand-in's jobs: one automatic media source, one standard
-// print mode of 600 dpi (blocks of 75 to 2400 dpi, format ids 1 to 9) and a
-// PCL3GUI Tessar raster language without switches, whose grey formats have
-// the ids 1 (300 x 300 dpi), 2 (300 x 600), 3 (600 x 300) and 4 (1200 x 1200).
-inline CPrinterModel StandInModel()
+// The model of the recording jobs, "KT Test 100": no capabilities, one
+// automatic media source, one standard print mode "Normal" of 600 dpi (blocks
+// of 75 to 2400 dpi, format ids 1 to 9) and a PCL3GUI Tessar raster language
+// without switches, whose grey formats have the ids 1 (300 x 300 dpi), 2 (300
+// x 600), 3 (600 x 300) and 4 (1200 x 1200).
+inline CPrinterModel RecordingModel()
 {
     CPrinterModel model;
     model.Name = "KT Test 100";
@@ -240,6 +249,7 @@ inline CPrinterModel StandInModel()
     model.defaultMediaSource = 0;
     model.standardPrintModes.emplace_back();
     CPrintModeStandard& mode = model.standardPrintModes.back();
+    mode.qualityId = "Normal";
     mode.minRasterResolution = 75;
     mode.maxRasterResolution = 2400;
     mode.printerResolution = 600;
@@ -258,81 +268,85 @@ inline CPrinterModel StandInModel()
     return model;
 }
 
-// Stands in for the job-ticket parsing and the print-mode search: gives every
-// job it starts a recording sink on the host and a recording language (or the
-// real language of the record's id), the records of m_model (the model, its
-// first raster language, media source and standard print mode) and the
-// settings the test chose. Installed while it lives; change m_model before the
-// jobs start.
-class CTestStandIn : public IRasterJobStandIn
+// Gives every job that starts while it lives a recording language on the
+// job's own sink (through the language-creator hook), and writes the job-info
+// documents of those starts: the model, the title, the host's callback, the
+// print mode (standard, "Normal") and what else the test sets.
+class CRecordingJobs
 {
 public:
-    explicit CTestStandIn(CHostReceiver& host) : m_host(host) { SetRasterJobStandIn(this); }
-    ~CTestStandIn() override { SetRasterJobStandIn(nullptr); }
-    CTestStandIn(const CTestStandIn&) = delete;
-    CTestStandIn& operator=(const CTestStandIn&) = delete;
-
-    VANTRIX_RESULTCODE JobStart(CRasterJob& job, const char*) override
+    explicit CRecordingJobs(CHostReceiver& host) : m_host(host), m_outer(Current())
     {
-        CRecordingSink* sink = new CRecordingSink(m_events, m_host, m_cadence);
-        job.m_pDataDump = sink;
-        if (!sink->Open()) {
-            return VANTRIX_RESULTCODE_ERROR;
+        Current() = this;
+        m_previous = CPDLTestHelper::SetRasterLangCreator(&Create);
+    }
+    ~CRecordingJobs()
+    {
+        UseRealLanguage();
+        Current() = m_outer;
+    }
+    CRecordingJobs(const CRecordingJobs&) = delete;
+    CRecordingJobs& operator=(const CRecordingJobs&) = delete;
+
+    // The later jobs get the real language of their raster-language id.
+    void UseRealLanguage()
+    {
+        if (m_installed) {
+            CPDLTestHelper::SetRasterLangCreator(m_previous);
+            m_installed = false;
         }
-        TJobSettings& settings = job.m_jobSettings;
-        settings.pPrinterModel = &m_model;
-        settings.pRasterLangRecord = &m_model.rasterLangs.front();
-        settings.pMediaSource = &m_model.mediaSources.front();
-        settings.pPrintMode =
-            m_pPrintMode != nullptr ? m_pPrintMode : &m_model.standardPrintModes.front();
-        if (m_realLanguage) {
-            job.m_pRasterLang = CreateRasterLang(settings.pRasterLangRecord->id, sink, &m_model,
-                                                 &job.m_matchContext);
-            m_lang = nullptr;
-        } else {
-            CRecordingLang* lang = new CRecordingLang(m_events, *sink);
-            job.m_pRasterLang = lang;
-            m_lang = lang;
+    }
+
+    // The job-info document of a job of that model.
+    std::string JobInfo(const std::string& model) const
+    {
+        std::string xml = "<JobInfo><PrinterModel>" + model + "</PrinterModel><JobTitle>" +
+                          m_jobName + "</JobTitle>" + m_host.CallbackXml(m_cadence) + m_printMode;
+        if (!m_jobUUID.empty()) {
+            xml += "<Accounting><JobUUID>" + m_jobUUID + "</JobUUID></Accounting>";
         }
-        settings.jobName = m_jobName;
-        settings.accountingInfo.JobUUID = m_jobUUID;
-        settings.printerInfo.capabilities.basicCaps = m_basicCaps;
-        settings.printerInfo.capabilities.basicCaps2 = m_basicCaps2;
-        settings.compressionControl = m_compressionControl;
-        if (m_settings) {
-            m_settings(settings);
+        if (m_compressionControl >= 0) {
+            xml += "<CompressionControl>" + std::to_string(m_compressionControl) +
+                   "</CompressionControl>";
         }
-        if (job.m_pRasterLang == nullptr) {
-            return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
-        }
-        job.m_pRasterLang->StartJob(settings.jobName);
-        if (m_refuseAtStart) {
-            // The host refuses the first bytes already.
-            m_host.m_refuseFrom = m_host.m_calls;
-            sink->Write(reinterpret_cast<const unsigned char*>("x"), 1);
-            sink->Flush();
-        }
-        return m_jobStartResult;
+        return xml + m_extra + "</JobInfo>";
     }
 
     std::vector<std::string> m_events;
     CRecordingLang* m_lang = nullptr; // of the last job started
     CHostReceiver& m_host;
 
-    // What the stand-in fills in or answers.
-    CPrinterModel m_model = StandInModel();
-    CPrintMode* m_pPrintMode = nullptr; // NULL: the model's standard print mode
-    bool m_realLanguage = false;
+    // What the job-info documents give.
     uint32_t m_cadence = 32768;
     std::string m_jobName = "Job";
-    std::string m_jobUUID;
-    uint32_t m_basicCaps = 0;
-    uint32_t m_basicCaps2 = 0;
-    int32_t m_compressionControl = -1;
-    // Changes to the settings after the stand-in's own, where set.
-    std::function<void(TJobSettings&)> m_settings;
-    bool m_refuseAtStart = false;
-    VANTRIX_RESULTCODE m_jobStartResult = VANTRIX_RESULTCODE_SUCCESS;
+    std::string m_jobUUID;             // empty: no Accounting element
+    int32_t m_compressionControl = -1; // -1: no CompressionControl element
+    std::string m_printMode = "<PrintMode type=\"Standard\"><Quality>Normal</Quality></PrintMode>";
+    std::string m_extra; // more elements of the JobInfo root
+    // What the next languages answer at the job start.
+    bool m_startJobResult = true;
+    bool m_refuseAtStart = false; // the host refuses the first bytes already
+
+private:
+    static CRecordingJobs*& Current()
+    {
+        static CRecordingJobs* current = nullptr;
+        return current;
+    }
+    static IRasterLang* Create(int32_t, CDataDump* dump, const CPrinterModel*,
+                               const TPrintModeMatchContext*)
+    {
+        CRecordingJobs& jobs = *Current();
+        CRecordingLang* lang = new CRecordingLang(jobs.m_events, *dump);
+        lang->m_startJobResult = jobs.m_startJobResult;
+        lang->m_refuseHostAtStart = jobs.m_refuseAtStart ? &jobs.m_host : nullptr;
+        jobs.m_lang = lang;
+        return lang;
+    }
+
+    CRecordingJobs* m_outer; // the one this one hides while it lives
+    CPDLTestHelper::TRasterLangCreator m_previous = nullptr;
+    bool m_installed = true;
 };
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 #include "pdls/Galvor/GalvorTicketText.h"
 #include "pdls/Galvor/GalvorUserName.h"
 #include "pdls/PDLClock.h"
+#include "pdls/pcl3gui/PCL3GUITessarLang.h"
 #include "platform/TimeStamp.h"
 
 #include <cstdio>
@@ -349,6 +350,17 @@ bool CGalvorlang::EndRaster(bool endOfPage)
 }
 
 void CGalvorlang::AbortJob() {}
+
+uint64_t CGalvorlang::GetCancelSequenceLength(unsigned flags, unsigned nullCount)
+{
+    return CPCL3GUITessarLang::GetCancelSequenceLength(flags, nullCount);
+}
+
+bool CGalvorlang::BuildCancelSequence(unsigned char* buffer, unsigned* pLength, unsigned flags,
+                                      unsigned nullCount)
+{
+    return CPCL3GUITessarLang::BuildCancelSequence(buffer, pLength, flags, nullCount);
+}
 
 bool CGalvorlang::IsCancelled()
 {

@@ -97,6 +97,26 @@ public:
         _TGalvorRasterLangConfig();
     };
 
+    // Its row of the raster-language table (pdls/RasterLangTable.h).
+    static constexpr TRasterLangId kId = RASTERLANG_RASTER_GALVOR;
+    static constexpr const char* kName = "RASTER_GALVOR";
+    using TPageRecord = _TGalvorRasterLangConfig;
+    static constexpr bool kNeedsPrinterModel = true;
+    static constexpr bool kNamedInPrinterQueries = false;
+    static constexpr bool kWholeRows = true;
+    static constexpr bool kAbortReadsPCLSwitches = true;
+    static constexpr TSwitchCapabilities kSwitchCapabilities = SWITCH_CAPS_TESSAR;
+    static IRasterLang* Create(CDataDump* dump, const CPrinterModel* model,
+                               const TPrintModeMatchContext*)
+    {
+        return new CGalvorlang(dump, model);
+    }
+    // The abort sequence of a press's printer info: the PCL3GUI Tessar
+    // language's, though the language itself sends none.
+    static uint64_t GetCancelSequenceLength(unsigned flags, unsigned nullCount);
+    static bool BuildCancelSequence(unsigned char* buffer, unsigned* pLength, unsigned flags,
+                                    unsigned nullCount);
+
     // The longest ticket text that is sent.
     static constexpr std::size_t kMaxJobTicketLength = 2047;
 

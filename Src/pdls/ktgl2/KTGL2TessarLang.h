@@ -100,6 +100,21 @@ public:
         _TKTGL2TessarRasterLangConfig();
     };
 
+    // Its row of the raster-language table (pdls/RasterLangTable.h).
+    static constexpr TRasterLangId kId = RASTERLANG_RTL_TESSAR;
+    static constexpr const char* kName = "RTL_TESSAR";
+    using TPageRecord = _TKTGL2TessarRasterLangConfig;
+    static constexpr bool kNeedsPrinterModel = true;
+    static constexpr bool kNamedInPrinterQueries = true;
+    static constexpr bool kWholeRows = false;
+    static constexpr bool kAbortReadsPCLSwitches = false;
+    static constexpr TSwitchCapabilities kSwitchCapabilities = SWITCH_CAPS_TESSAR;
+    static IRasterLang* Create(CDataDump* dump, const CPrinterModel* model,
+                               const TPrintModeMatchContext* matchContext)
+    {
+        return new CKTGL2TessarLang(dump, model, matchContext);
+    }
+
     // Keeps the sink (not owned) and a copy of the model record, to which the
     // PJL context points; matchContext is the job's print-mode match state,
     // read at every page start for the any-media request (NULL: not any).

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/JobTicketRecords.h"
+#include "model/PrinterModel.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/pcl3gui/PCL3GUIContext.h"
 #include "pdls/pjl/PJLContext.h"
@@ -64,6 +65,20 @@ public:
         // (0), no records.
         _TPCL3GUIBriselRasterLangConfig();
     };
+
+    // Its row of the raster-language table (pdls/RasterLangTable.h).
+    static constexpr TRasterLangId kId = RASTERLANG_PCL3GUI_BRISEL;
+    static constexpr const char* kName = "PCL3GUI_BRISEL";
+    using TPageRecord = _TPCL3GUIBriselRasterLangConfig;
+    static constexpr bool kNeedsPrinterModel = false;
+    static constexpr bool kNamedInPrinterQueries = true;
+    static constexpr bool kWholeRows = false;
+    static constexpr bool kAbortReadsPCLSwitches = false;
+    static constexpr TSwitchCapabilities kSwitchCapabilities = SWITCH_CAPS_BRISEL;
+    static IRasterLang* Create(CDataDump* dump, const CPrinterModel*, const TPrintModeMatchContext*)
+    {
+        return new CPCL3GUIBriselLang(dump);
+    }
 
     // dump: the job's opened sink, not owned. Sends nothing.
     explicit CPCL3GUIBriselLang(CDataDump* dump);

@@ -1,5 +1,5 @@
-// PCL3GUI raster language of the large-format family (raster-language id 0, also
-// used for the industrial presses' abort sequence).
+// PCL3GUI raster language of the large-format family (raster-language id 0; its
+// abort sequence is also the industrial presses').
 #pragma once
 
 #include "model/JobTicketRecords.h"
@@ -108,6 +108,21 @@ public:
         // (0), texts empty, no records.
         _TPCL3GUITessarRasterLangConfig();
     };
+
+    // Its row of the raster-language table (pdls/RasterLangTable.h).
+    static constexpr TRasterLangId kId = RASTERLANG_PCL3GUI_TESSAR;
+    static constexpr const char* kName = "PCL3GUI_TESSAR";
+    using TPageRecord = _TPCL3GUITessarRasterLangConfig;
+    static constexpr bool kNeedsPrinterModel = true;
+    static constexpr bool kNamedInPrinterQueries = true;
+    static constexpr bool kWholeRows = false;
+    static constexpr bool kAbortReadsPCLSwitches = true;
+    static constexpr TSwitchCapabilities kSwitchCapabilities = SWITCH_CAPS_TESSAR;
+    static IRasterLang* Create(CDataDump* dump, const CPrinterModel* model,
+                               const TPrintModeMatchContext* matchContext)
+    {
+        return new CPCL3GUITessarLang(dump, model, matchContext);
+    }
 
     // dump: the job's opened sink, not owned. model: the job's printer-model
     // record, which the language copies (its contexts read the copy); NULL

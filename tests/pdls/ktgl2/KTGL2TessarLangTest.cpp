@@ -5,7 +5,7 @@
 #include "model/PrintMode.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
-#include "pdls/PDLClock.h"
+#include "pdls/PDLTestHelper.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -394,7 +394,7 @@ int64_t FixedClock()
 
 TEST_F(KTGL2TessarLang, JobHeaderRecordsInOrder)
 {
-    SetPDLClock(&FixedClock);
+    CPDLTestHelper::SetPDLClock(&FixedClock);
     Create();
     TRecord page = A4Page();
     page.flags |= 0x8000 | 0x800;
@@ -406,7 +406,7 @@ TEST_F(KTGL2TessarLang, JobHeaderRecordsInOrder)
     page.accountingInfo = &accounting;
     page.mediaManagementInfo = &media;
     ASSERT_TRUE(lang->StartPage(page));
-    SetPDLClock(nullptr);
+    CPDLTestHelper::SetPDLClock(nullptr);
     const std::string out = Flushed();
     const size_t job = out.find(kUEL + "@PJL JOB NAME = \"T1\" \n@PJL SET STRINGCODESET = UTF8 \n"
                                        "@PJL SET JOBNAME = \"T1\" \n@PJL COMMENT first \n"
