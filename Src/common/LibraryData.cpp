@@ -2,7 +2,7 @@
 
 #include "common/HostUtils.h"
 #include "config/ConfigInfoEncodedXML.h"
-#include "ktlog/ktlog.h"
+#include "ktlog/library_log.h"
 #include "pdls/LibraryServices.h"
 #include "xml/XmlDocument.h"
 
@@ -14,7 +14,7 @@
 // The global objects of the library frame live in this one unit, so they are built
 // in this order and destroyed in the reverse order. The logging registry is built
 // last, by the fetch of the root logger, and so goes first at unload: nothing that
-// is destroyed after it logs (the library data clears its logger pointer).
+// is destroyed after it logs (the library data closes the library's logging).
 std::string configDataFolder;
 CLibraryData libraryData;
 std::string interceptorPluginPath;
@@ -31,7 +31,6 @@ bool IsInterceptorPluginLoaded()
 namespace {
 
 constexpr const char* kFunction = "CLibraryData::Initialize";
-constexpr const char* kLoggerName = "vantorix_logger";
 constexpr const char* kFormatterName = "vantorix_logger_formatter_stdfile";
 constexpr const char* kLogPattern = "%x %X : %L : pid=%k : tid=%o : user=%u : %f(%i) : %P --> %0";
 constexpr std::int32_t kNothingLogged = 7;
@@ -91,6 +90,7 @@ CLibraryData::~CLibraryData()
 {
     // The logging registry is gone by now.
     m_pLogger = nullptr;
+    library_log::CloseLogging();
     // Databases left to jobs that never ended go with the current one.
     std::set<IConfigInfo*> databases;
     if (m_pConfigInfo != nullptr) {
@@ -134,7 +134,7 @@ VANTRIX_RESULTCODE CLibraryData::Initialize()
             GetLibraryFolder(folder);
         }
 
-        ktlog::logger* const logger = ktlog::get_logger(kLoggerName);
+        ktlog::logger* const logger = library_log::Logger();
         m_pLogger = logger;
         configDataFolder = folder;
 
@@ -156,15 +156,16 @@ VANTRIX_RESULTCODE CLibraryData::Initialize()
         char operatingSystem[500];
         GetHostProcessorArchitecture(architecture, sizeof(architecture));
         GetHostOperatingSystem(operatingSystem, sizeof(operatingSystem));
-        KTLOG(m_pLogger, ktlog::level_info, kFunction,
-              "CLibraryData::Initialize called.     [Library version]: %s     [Host Number of "
-              "Processors]: %d     [Host Processor Architecture]: %s     [Host Operating "
-              "System]: %s",
-              kLibraryVersionText, GetHostNumberOfProcessors(), architecture, operatingSystem);
+        VANTRIX_LOG_INFO(
+            kFunction,
+            "CLibraryData::Initialize called.     [Library version]: %s     [Host Number of "
+            "Processors]: %d     [Host Processor Architecture]: %s     [Host Operating "
+            "System]: %s",
+            kLibraryVersionText, GetHostNumberOfProcessors(), architecture, operatingSystem);
         if (!m_rasterFileDataFolderPath.empty()) {
-            KTLOG(m_pLogger, ktlog::level_info, kFunction,
-                  "The Dafault ConfigDataFile Folder is change, Current Folder is   %s",
-                  m_rasterFileDataFolderPath.c_str());
+            VANTRIX_LOG_INFO(kFunction,
+                             "The Dafault ConfigDataFile Folder is change, Current Folder is   %s",
+                             m_rasterFileDataFolderPath.c_str());
         }
 
         // A database that an invalidation left to its jobs belongs to them; one
@@ -178,21 +179,21 @@ VANTRIX_RESULTCODE CLibraryData::Initialize()
 
         std::unique_ptr<CConfigInfoEncodedXML> database(new (std::nothrow) CConfigInfoEncodedXML());
         if (!database) {
-            KTLOG(m_pLogger, ktlog::level_error, kFunction,
-                  "Unable to allocate memory space for libraryData.m_pConfigInfo");
+            VANTRIX_LOG_ERROR(kFunction,
+                              "Unable to allocate memory space for libraryData.m_pConfigInfo");
             return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
         }
         if (!database->CConfigInfoXML::ReadFromFile(folder + "vantorix.xml") &&
             !database->ReadFromFile(folder + "vantorix.dat")) {
-            KTLOG(m_pLogger, ktlog::level_error, kFunction, "Config file missing or invalid");
+            VANTRIX_LOG_ERROR(kFunction, "Config file missing or invalid");
             return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
         }
         m_pConfigInfo = database.release();
         m_bInitialised = true;
         return VANTRIX_RESULTCODE_SUCCESS;
     } catch (const std::bad_alloc&) {
-        KTLOG(m_pLogger, ktlog::level_error, kFunction,
-              "Unable to allocate memory space for libraryData.m_pConfigInfo");
+        VANTRIX_LOG_ERROR(kFunction,
+                          "Unable to allocate memory space for libraryData.m_pConfigInfo");
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
 }
@@ -211,19 +212,19 @@ void CLibraryData::InvalidateDatabase(const char* function, const TInvalidationL
         return;
     }
     m_bInitialised = false;
-    KTLOG(m_pLogger, log.level, function, log.mapSize, static_cast<int>(m_JobMemoryMap.size()));
+    VANTRIX_LOG(log.level, function, log.mapSize, static_cast<int>(m_JobMemoryMap.size()));
     // One entry per registered job, so every running job on this database counts.
     int sharing = 0;
     for (const auto& entry : m_JobMemoryMap) {
         if (entry.second.pConfigInfo == m_pConfigInfo) {
-            KTLOG(m_pLogger, log.level, function, log.found,
-                  static_cast<void*>(entry.second.pConfigInfo));
+            VANTRIX_LOG(log.level, function, log.found,
+                        static_cast<void*>(entry.second.pConfigInfo));
             ++sharing;
         }
     }
-    KTLOG(m_pLogger, log.level, function, log.count, sharing);
+    VANTRIX_LOG(log.level, function, log.count, sharing);
     if (sharing == 0) {
-        KTLOG(m_pLogger, log.level, function, log.freeing, sharing);
+        VANTRIX_LOG(log.level, function, log.freeing, sharing);
         delete m_pConfigInfo;
         m_pConfigInfo = nullptr;
     }

@@ -71,8 +71,10 @@ public:
 
     platform::CriticalSection m_cs; // the library lock
     IConfigInfo* m_pConfigInfo;     // current database, owned; NULL when none
-    // "vantorix_logger"; NULL before the first initialisation. Every
-    // initialisation stores it while other threads log through it.
+    // "vantorix_logger", which the initialisation configures; NULL before the
+    // first one. The library logs through ktlog/library_log.h, which reaches the
+    // same logger; atomic, since an initialisation stores it while other
+    // threads run.
     std::atomic<ktlog::logger*> m_pLogger;
     std::string m_logOutputFileName;
     std::string m_rasterFileDataFolderPath; // set by the host, ending in "/"; empty: own folder

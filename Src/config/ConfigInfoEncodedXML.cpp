@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "config/ConfigLog.h"
 #include "config/Crypto.h"
+#include "ktlog/library_log.h"
 
 namespace {
 
@@ -57,13 +57,13 @@ bool CConfigInfoEncodedXML::ReadFromData(const unsigned char* data, unsigned len
         // keeps a few forged bytes from costing a buffer of up to the cap.
         const uint64_t mostPlainBytes = static_cast<uint64_t>(len) * 1032u + 1024u;
         if (plainSize == 0 || plainSize > kMaxPlainLength || plainSize > mostPlainBytes) {
-            CONFIG_LOG_ERROR(kFunction, "Unable to decode pData");
+            VANTRIX_LOG_ERROR(kFunction, "Unable to decode pData");
             return false;
         }
         std::vector<unsigned char> plain(plainSize);
         unsigned plainLen = plainSize;
         if (CryptoDecode(&codec.ctx, data, len, plain.data(), &plainLen) != CRYPTO_OK) {
-            CONFIG_LOG_ERROR(kFunction, "Unable to decode pData");
+            VANTRIX_LOG_ERROR(kFunction, "Unable to decode pData");
             return false;
         }
         if (!returnDecoded) {
@@ -78,7 +78,7 @@ bool CConfigInfoEncodedXML::ReadFromData(const unsigned char* data, unsigned len
         *decoded = block.release();
         return true;
     } catch (const std::exception&) {
-        CONFIG_LOG_INFO(kFunction, "ErrorMessage = Bad Allocation");
+        VANTRIX_LOG_INFO(kFunction, "ErrorMessage = Bad Allocation");
         return false;
     }
 }

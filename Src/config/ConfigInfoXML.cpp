@@ -8,8 +8,8 @@
 #include <limits>
 #include <new>
 
-#include "config/ConfigLog.h"
 #include "config/RasterFormatXml.h"
+#include "ktlog/library_log.h"
 #include "model/Capabilities.h"
 #include "model/EnumWords.h"
 #include "model/ModelNameRules.h"
@@ -265,7 +265,7 @@ bool CheckWord(const TWord (&table)[N], TField notGiven, const TWordValue& word,
 {
     int32_t value = notGiven;
     if (word.text[0] != '\0' && !LookUpWord(word.text, table, &value)) {
-        CONFIG_LOG_ERROR(kReadFunction, "%s", message);
+        VANTRIX_LOG_ERROR(kReadFunction, "%s", message);
         return false;
     }
     *field = static_cast<TField>(value);
@@ -304,14 +304,14 @@ private:
 bool CConfigReader::ReadDocument(CXmlElement* root)
 {
     if (!ReadPrinterNonSpecific(root)) {
-        CONFIG_LOG_ERROR(kReadFunction, "Error reading printer specific info");
+        VANTRIX_LOG_ERROR(kReadFunction, "Error reading printer specific info");
         return false;
     }
     CXmlElement* specific = root->FindChild("PrinterSpecific");
     CXmlElementList* printers =
         specific != nullptr ? specific->FindChildren("Printer", 1) : nullptr;
     if (printers == nullptr || printers->GetCount() == 0) {
-        CONFIG_LOG_ERROR(kReadFunction, "Error reading printer specific info");
+        VANTRIX_LOG_ERROR(kReadFunction, "Error reading printer specific info");
         return false;
     }
     m_config.m_printerModels.clear();
@@ -332,12 +332,12 @@ bool CConfigReader::ReadPrinterNonSpecific(CXmlElement* root)
 {
     CXmlElement* nonSpecific = root->FindChild("PrinterNonSpecific");
     if (nonSpecific == nullptr) {
-        CONFIG_LOG_ERROR(kReadFunction, "Error reading printer-non-specific info");
+        VANTRIX_LOG_ERROR(kReadFunction, "Error reading printer-non-specific info");
         return false;
     }
     CXmlElement* comments = nonSpecific->FindChild("Comments");
     if (comments == nullptr) {
-        CONFIG_LOG_ERROR(kReadFunction, "Error reading comments to be generated");
+        VANTRIX_LOG_ERROR(kReadFunction, "Error reading comments to be generated");
         return false;
     }
     m_config.m_comments.clear();
@@ -470,7 +470,7 @@ bool CConfigReader::ReadMediaSource(CXmlElement* source, TMediaSource& record)
     }
     int typeValue = 0;
     if (!LookUpWord(type.text, kMediaSourceTypes, &typeValue)) {
-        CONFIG_LOG_ERROR(kReadFunction, "Bad media source type");
+        VANTRIX_LOG_ERROR(kReadFunction, "Bad media source type");
         return false;
     }
     record.type = static_cast<TMediaSourceType>(typeValue);
@@ -531,7 +531,7 @@ bool CConfigReader::ReadPrintMode(CXmlElement* printMode, CPrinterModel& model)
     }
     int kind = 0;
     if (!LookUpWord(type.text, kPrintModeTypes, &kind)) {
-        CONFIG_LOG_ERROR(kReadFunction, "Bad print mode type");
+        VANTRIX_LOG_ERROR(kReadFunction, "Bad print mode type");
         return false;
     }
     CPrintMode* mode = nullptr;
@@ -707,7 +707,7 @@ bool CConfigReader::ReadRasterLang(CXmlElement* rasterLang, const TWordValue& de
         return false;
     }
     if (!RasterLangIdOfName(idWord.text, &lang.id)) {
-        CONFIG_LOG_ERROR(kReadFunction, "Bad raster language");
+        VANTRIX_LOG_ERROR(kReadFunction, "Bad raster language");
         return false;
     }
     if (std::strcmp(idWord.text, defaultWord.text) == 0) {
@@ -721,7 +721,7 @@ bool CConfigReader::ReadRasterLang(CXmlElement* rasterLang, const TWordValue& de
     CXmlElementList* formats =
         rasterFormats != nullptr ? rasterFormats->FindChildren("RasterFormat", 1) : nullptr;
     if (formats == nullptr || formats->GetCount() == 0) {
-        CONFIG_LOG_ERROR(kReadFunction, "Unable to get raster formats");
+        VANTRIX_LOG_ERROR(kReadFunction, "Unable to get raster formats");
         return false;
     }
     for (unsigned i = 0; i < formats->GetCount(); ++i) {
@@ -767,20 +767,20 @@ bool CConfigReader::ReadRasterFormat(CXmlElement* rasterFormat, TRasterLang& lan
     TRasterFormat& format = lang.rasterFormats.back();
     int32_t id = 0;
     if (!ReadInt32(rasterFormat, "id", &id)) {
-        CONFIG_LOG_ERROR(kReadFunction, "Bad raster format");
+        VANTRIX_LOG_ERROR(kReadFunction, "Bad raster format");
         return false;
     }
     lang.rasterFormatIds.push_back(id);
     TWordValue method;
     if (!ReadUInt32(rasterFormat, "alignment", &format.alignment) ||
         !ReadWord(rasterFormat, "compressionMethodToUse", method)) {
-        CONFIG_LOG_ERROR(kReadFunction, "Bad raster format");
+        VANTRIX_LOG_ERROR(kReadFunction, "Bad raster format");
         return false;
     }
     int methodValue = 0;
     if (!LookUpWord(method.text, kCompressionMethods, &methodValue)) {
-        CONFIG_LOG_ERROR(kReadFunction, "Bad compression method");
-        CONFIG_LOG_ERROR(kReadFunction, "Bad raster format");
+        VANTRIX_LOG_ERROR(kReadFunction, "Bad compression method");
+        VANTRIX_LOG_ERROR(kReadFunction, "Bad raster format");
         return false;
     }
     format.compression.method = static_cast<TCompressionMethod>(methodValue);
@@ -790,13 +790,13 @@ bool CConfigReader::ReadRasterFormat(CXmlElement* rasterFormat, TRasterLang& lan
                         &format.compression.filterThresholdMin) ||
             !ReadUInt32(rasterFormat, "filterThresholdMax",
                         &format.compression.filterThresholdMax)) {
-            CONFIG_LOG_ERROR(kReadFunction, "Bad raster format");
+            VANTRIX_LOG_ERROR(kReadFunction, "Bad raster format");
             return false;
         }
     }
     CXmlElementList* planes = rasterFormat->FindChildren("Plane", 1);
     if (planes == nullptr || planes->GetCount() == 0) {
-        CONFIG_LOG_ERROR(kReadFunction, "Bad raster format");
+        VANTRIX_LOG_ERROR(kReadFunction, "Bad raster format");
         return false;
     }
     const auto planeMajor = lang.switches.find(kPlaneMajorSwitch);
@@ -845,8 +845,8 @@ const CPrinterModel* IConfigInfo::FindPrinterModel(const std::string& name, bool
             }
         }
     }
-    CONFIG_LOG_INFO("IConfigInfo::FindPrinterModel", "Printer model not found. name=%s",
-                    name.c_str());
+    VANTRIX_LOG_INFO("IConfigInfo::FindPrinterModel", "Printer model not found. name=%s",
+                     name.c_str());
     return nullptr;
 }
 
@@ -864,15 +864,15 @@ bool CConfigInfoXML::ReadWholeFile(const std::string& path, const char* function
     case platform::READ_FILE_OK:
         return true;
     case platform::READ_FILE_NOT_AVAILABLE:
-        CONFIG_LOG_INFO(function, "File %s not available", path.c_str());
+        VANTRIX_LOG_INFO(function, "File %s not available", path.c_str());
         return false;
     case platform::READ_FILE_NO_MEMORY:
-        CONFIG_LOG_ERROR(function, "Unable to allocate memory for pBuff");
+        VANTRIX_LOG_ERROR(function, "Unable to allocate memory for pBuff");
         return false;
     case platform::READ_FILE_UNREADABLE:
         break;
     }
-    CONFIG_LOG_ERROR(function, "Unable to read bytes");
+    VANTRIX_LOG_ERROR(function, "Unable to read bytes");
     return false;
 }
 
@@ -891,9 +891,9 @@ bool CConfigInfoXML::ReadFromData(const char* data, unsigned len)
     CXmlElement* root = nullptr;
     const bool parsed = data != nullptr && document.ParseBuffer(data, len, &root, true, false);
     if (!parsed || root == nullptr || std::strcmp(root->GetName(), "Configuration") != 0) {
-        CONFIG_LOG_ERROR(kReadFunction,
-                         "Error parsing config file or TAG_CONFIGXML_CONFIGURATION_ROOT element "
-                         "not found");
+        VANTRIX_LOG_ERROR(kReadFunction,
+                          "Error parsing config file or TAG_CONFIGXML_CONFIGURATION_ROOT element "
+                          "not found");
         return false;
     }
     CConfigReader reader(*this);

@@ -1,7 +1,7 @@
 #include "config/ConfigurationRewrite.h"
 
 #include "config/ConfigInfoXML.h"
-#include "config/ConfigLog.h"
+#include "ktlog/library_log.h"
 #include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
@@ -197,19 +197,19 @@ void AppendLines(const std::string& text, std::size_t from, std::size_t to, std:
 
 void LogMissingAnchor(const std::string& modelName, const std::string& anchor)
 {
-    CONFIG_LOG_ERROR(kFunction,
-                     "The section of printer model %s in the configuration file has no %s, so "
-                     "its print modes cannot be replaced",
-                     modelName.c_str(), anchor.c_str());
+    VANTRIX_LOG_ERROR(kFunction,
+                      "The section of printer model %s in the configuration file has no %s, so "
+                      "its print modes cannot be replaced",
+                      modelName.c_str(), anchor.c_str());
 }
 
 void LogRegionNotTogether(const std::string& modelName)
 {
-    CONFIG_LOG_ERROR(kFunction,
-                     "The print modes of printer model %s to replace do not stand together in "
-                     "the configuration file, or other elements stand among them, so they "
-                     "cannot be replaced",
-                     modelName.c_str());
+    VANTRIX_LOG_ERROR(kFunction,
+                      "The print modes of printer model %s to replace do not stand together in "
+                      "the configuration file, or other elements stand among them, so they "
+                      "cannot be replaced",
+                      modelName.c_str());
 }
 
 // The kinds of print mode, as bits, by the "type" that the reader reads.
@@ -613,25 +613,25 @@ int RewriteConfigurationText(const TConfigurationRewrite& request, const std::st
     if (request.kind == REWRITE_SPLICE_BY_MODE &&
         (request.mode > VANTRIX_RECONFIGUREMODE_CONTONE_AND_HALFTONE ||
          !IsIlvexPlatformGroupModel(request.modelName))) {
-        CONFIG_LOG_ERROR(kFunction,
-                         "The print modes of printer model %s cannot be reconfigured with "
-                         "eReconfigureMode=%u",
-                         request.modelName.c_str(), request.mode);
+        VANTRIX_LOG_ERROR(kFunction,
+                          "The print modes of printer model %s cannot be reconfigured with "
+                          "eReconfigureMode=%u",
+                          request.modelName.c_str(), request.mode);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     CConfigurationLayout layout;
     if (!layout.Read(config)) {
-        CONFIG_LOG_ERROR(kFunction,
-                         "The configuration file cannot be edited as text (it is not "
-                         "well-formed XML, or elements of it come from entities of its document "
-                         "type), so the print modes of printer model %s cannot be replaced",
-                         request.modelName.c_str());
+        VANTRIX_LOG_ERROR(kFunction,
+                          "The configuration file cannot be edited as text (it is not "
+                          "well-formed XML, or elements of it come from entities of its document "
+                          "type), so the print modes of printer model %s cannot be replaced",
+                          request.modelName.c_str());
         return VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
     }
     TSection section;
     if (!FindSection(layout, config, request.modelName, section)) {
-        CONFIG_LOG_ERROR(kFunction, "Printer model %s not found in the configuration file",
-                         request.modelName.c_str());
+        VANTRIX_LOG_ERROR(kFunction, "Printer model %s not found in the configuration file",
+                          request.modelName.c_str());
         return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
     }
     std::string text;
@@ -642,10 +642,10 @@ int RewriteConfigurationText(const TConfigurationRewrite& request, const std::st
         return result;
     }
     if (!ConfigurationTextLoads(text)) {
-        CONFIG_LOG_ERROR(kFunction,
-                         "The reconfigured print modes of printer model %s do not read as a "
-                         "configuration; the configuration file is left as it was",
-                         request.modelName.c_str());
+        VANTRIX_LOG_ERROR(kFunction,
+                          "The reconfigured print modes of printer model %s do not read as a "
+                          "configuration; the configuration file is left as it was",
+                          request.modelName.c_str());
         return VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
     }
     rewritten.swap(text);

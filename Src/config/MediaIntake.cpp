@@ -4,8 +4,8 @@
 // Both forms parse alike, with references decoded, so a file and a buffer of
 // the same text give the same configuration text. The document lives for the
 // call only.
-#include "config/ConfigLog.h"
 #include "config/OndaraPlatform.h"
+#include "ktlog/library_log.h"
 #include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
@@ -23,17 +23,17 @@ constexpr const char* kBufferFunction =
 int ParseMediaFile(CXmlDocument& document, const char* path, CXmlElement** root)
 {
     if (path == nullptr || *path == '\0') {
-        CONFIG_LOG_ERROR(
+        VANTRIX_LOG_ERROR(
             kFileFunction,
             "Media Flexibility : The Media Information file is NULL or not valid data");
         return VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
     }
-    CONFIG_LOG_INFO(kFileFunction, "Media Flexibility :Parsing Media information File=%s", path);
+    VANTRIX_LOG_INFO(kFileFunction, "Media Flexibility :Parsing Media information File=%s", path);
     if (!document.ParseFile(path, root, true, true) || *root == nullptr) {
-        CONFIG_LOG_ERROR(kFileFunction,
-                         "Media Flexibility :Parsing Media information File %s is not valid XML "
-                         "File",
-                         path);
+        VANTRIX_LOG_ERROR(kFileFunction,
+                          "Media Flexibility :Parsing Media information File %s is not valid XML "
+                          "File",
+                          path);
         return VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
     }
     return VANTRIX_RESULTCODE_SUCCESS;
@@ -46,15 +46,15 @@ int ParseMediaBuffer(CXmlDocument& document, const char* buffer, uint32_t length
 {
     // The length is tested first: a buffer of no bytes has no first byte to read.
     if (buffer == nullptr || length == 0 || buffer[0] == '\0') {
-        CONFIG_LOG_ERROR(kBufferFunction,
-                         "Media Flexibility : The Media Information data  is NULL or not valid "
-                         "data");
+        VANTRIX_LOG_ERROR(kBufferFunction,
+                          "Media Flexibility : The Media Information data  is NULL or not valid "
+                          "data");
         return VANTRIX_RESULTCODE_MEDIA_INFORMATION_DATA_INVALID;
     }
-    CONFIG_LOG_INFO(kBufferFunction, "Media Flexibility :Parsing Media information ");
+    VANTRIX_LOG_INFO(kBufferFunction, "Media Flexibility :Parsing Media information ");
     if (!document.ParseBuffer(buffer, length, root, true, true) || *root == nullptr) {
-        CONFIG_LOG_ERROR(kBufferFunction,
-                         "Media Flexibility :Parsing Media information is not valid XML Data ");
+        VANTRIX_LOG_ERROR(kBufferFunction,
+                          "Media Flexibility :Parsing Media information is not valid XML Data ");
         return VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
     }
     return VANTRIX_RESULTCODE_SUCCESS;

@@ -2,9 +2,9 @@
 // of every medium of a "MediumList" that has selectors, then the opening of the
 // Galvor raster language with one raster format of 1-bit planes per distinct
 // ink set and resolutions.
-#include "config/ConfigLog.h"
 #include "config/MediaReading.h"
 #include "config/MediaWords.h"
+#include "ktlog/library_log.h"
 #include "model/PrinterModel.h"
 #include "pdls/RasterLangTable.h"
 #include "vantrix.h"
@@ -95,7 +95,7 @@ int WritePrintMode(const CXmlElement* printMode, const mediaread::TMediumTexts& 
     if (id == 0) {
         std::vector<std::string> layouts;
         if (!InkSetPlanes(state.inkSet, layouts)) {
-            CONFIG_LOG_ERROR(kFunction, "Media Flexibility : Invalid Inkset");
+            VANTRIX_LOG_ERROR(kFunction, "Media Flexibility : Invalid Inkset");
             return VANTRIX_RESULTCODE_ERROR;
         }
         id = formats.Add(keyText, state.inkSet, horiz, vert, std::move(layouts));

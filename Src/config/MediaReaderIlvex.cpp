@@ -4,9 +4,9 @@
 // halftone path; a THalftoneForm holds what differs between them.
 #include "config/MediaReaderIlvex.h"
 
-#include "config/ConfigLog.h"
 #include "config/MediaReading.h"
 #include "config/MediaWords.h"
+#include "ktlog/library_log.h"
 #include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
@@ -78,7 +78,7 @@ TSelectorOutcome ApplySelectors(const CXmlElementList& selectors, const TSelecto
         } else if (key == "PRINT-QUALITY") {
             if (!mediawords::LookUpQuality(*rules.qualityWords, value, &state.quality)) {
                 state.quality = mediawords::kDraftQuality;
-                CONFIG_LOG_WARNING(kFunction, rules.qualityWarning, value.c_str());
+                VANTRIX_LOG_WARNING(kFunction, rules.qualityWarning, value.c_str());
             }
             if (printQuality != nullptr) {
                 *printQuality = value;
@@ -127,10 +127,10 @@ bool ReadMedium(CXmlElement* medium, bool readDonorId, TMedium& out)
                                        : std::string();
     out.donorId = readDonorId ? TextOf(medium->FindChild("EngineOperations:DonorId")) : "";
     if (out.id.empty() || out.name.empty()) {
-        CONFIG_LOG_ERROR(kFunction,
-                         "Media Flexibility : The Media Information holds a medium without "
-                         "MediumId or Name text (MediumId=%s)",
-                         out.id.c_str());
+        VANTRIX_LOG_ERROR(kFunction,
+                          "Media Flexibility : The Media Information holds a medium without "
+                          "MediumId or Name text (MediumId=%s)",
+                          out.id.c_str());
         return false;
     }
     return true;
@@ -258,10 +258,10 @@ int ReadHalftonePath(CXmlElement* medium, const THalftoneForm& form, std::string
         int32_t rasterFormat = 0;
         if (!HalftoneRasterFormat(form.alternateTable, alternate, horiz, vert, bpp,
                                   &rasterFormat)) {
-            CONFIG_LOG_ERROR(kFunction,
-                             "Media Flexibility : No halftone raster format for "
-                             "HorizResolution=%d VertResolution=%d Bpp=%s (MediumId=%s)",
-                             horiz, vert, bpp.c_str(), m.id.c_str());
+            VANTRIX_LOG_ERROR(kFunction,
+                              "Media Flexibility : No halftone raster format for "
+                              "HorizResolution=%d VertResolution=%d Bpp=%s (MediumId=%s)",
+                              horiz, vert, bpp.c_str(), m.id.c_str());
             return kInvalid;
         }
 
@@ -357,10 +357,10 @@ int ReadContonePath(CXmlElement* medium, const char* selectorName, bool econoInD
         }
         const char* rasterFormats = ContoneRasterFormats(horiz);
         if (rasterFormats == nullptr) {
-            CONFIG_LOG_ERROR(kFunction,
-                             "Media Flexibility : No contone raster formats for "
-                             "HorizResolution=%u (MediumId=%s)",
-                             horiz, m.id.c_str());
+            VANTRIX_LOG_ERROR(kFunction,
+                              "Media Flexibility : No contone raster formats for "
+                              "HorizResolution=%u (MediumId=%s)",
+                              horiz, m.id.c_str());
             return kInvalid;
         }
 
@@ -388,7 +388,7 @@ int ReadContonePath(CXmlElement* medium, const char* selectorName, bool econoInD
 const CXmlElementList* FindMedia(CXmlElement** root)
 {
     if (!IsMediumList(root)) {
-        CONFIG_LOG_ERROR(kFunction, "%s", mediawords::kInvalidMediaInformation);
+        VANTRIX_LOG_ERROR(kFunction, "%s", mediawords::kInvalidMediaInformation);
         return nullptr;
     }
     return (*root)->FindChildren("EngineOperations:Medium", 1);
@@ -400,7 +400,7 @@ int Deliver(unsigned written, const std::string& first, const std::string& secon
             std::string& text)
 {
     if (written == 0) {
-        CONFIG_LOG_ERROR(kFunction, "%s", mediawords::kInvalidMediaInformation);
+        VANTRIX_LOG_ERROR(kFunction, "%s", mediawords::kInvalidMediaInformation);
         return kInvalid;
     }
     text += first;

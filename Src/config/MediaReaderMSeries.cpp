@@ -3,9 +3,9 @@
 // language with one raster format per distinct Bpp and resolutions. The M188
 // also carries the print mode's speed and the econofast selector.
 #include "config/ConfigInfoXML.h"
-#include "config/ConfigLog.h"
 #include "config/MediaReading.h"
 #include "config/MediaWords.h"
+#include "ktlog/library_log.h"
 #include "model/ModelNameRules.h"
 #include "model/NumberText.h"
 #include "model/PrinterModel.h"
@@ -56,7 +56,7 @@ mediaread::TSelectorOutcome ApplySelectors(const CXmlElementList& selectors, TSe
             } else if (key == "PRINTQUALITY") {
                 mediawords::TQualityPair pair = mediawords::kDraftQuality;
                 if (!mediawords::LookUpQuality(mediawords::kMSeriesQualityWords, value, &pair)) {
-                    CONFIG_LOG_WARNING(kFunction, mediawords::kQualityWarningDraft, value.c_str());
+                    VANTRIX_LOG_WARNING(kFunction, mediawords::kQualityWarningDraft, value.c_str());
                 }
                 state.quality = pair.pcl;
             } else if (key == "EXTRAPASSES") {
@@ -82,10 +82,10 @@ const char* ReadInkLevel(const CXmlElement* printMode)
             return word;
         }
     }
-    CONFIG_LOG_WARNING(kFunction,
-                       "Media Flexibility : The Media Information file doesn't contain valid "
-                       "InkLevel information=%s, putting to low",
-                       text.c_str());
+    VANTRIX_LOG_WARNING(kFunction,
+                        "Media Flexibility : The Media Information file doesn't contain valid "
+                        "InkLevel information=%s, putting to low",
+                        text.c_str());
     return "low";
 }
 
@@ -100,10 +100,10 @@ int WritePrintMode(const CXmlElement* printMode, const mediaread::TMediumTexts& 
     const int32_t bitsPerPixel = numtext::DecimalToInt32(bpp);
     const int32_t letters = bitsPerPixel < 2 ? 1 : bitsPerPixel;
     if (letters > kMaxLayoutLetters) {
-        CONFIG_LOG_ERROR(kFunction,
-                         "Media Flexibility : The Media Information holds Bpp=%s, whose plane "
-                         "layout exceeds %d letters",
-                         bpp.c_str(), kMaxLayoutLetters);
+        VANTRIX_LOG_ERROR(kFunction,
+                          "Media Flexibility : The Media Information holds Bpp=%s, whose plane "
+                          "layout exceeds %d letters",
+                          bpp.c_str(), kMaxLayoutLetters);
         return kInvalid;
     }
     const uint32_t passes = AsWritten(ReadInt16(printMode, "Passes"));

@@ -3,10 +3,10 @@
 // single medium's print modes. Every medium must have print modes and every
 // print mode its resolutions, passes and selectors; nothing carries over from
 // one print mode to the next.
-#include "config/ConfigLog.h"
 #include "config/MediaReading.h"
 #include "config/MediaWords.h"
 #include "config/OndaraPlatform.h"
+#include "ktlog/library_log.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
 #include "xml/XmlElement.h"
@@ -27,7 +27,7 @@ constexpr const char* kFunction =
 // Logs the refusal of the media information's structure; returns -46.
 int InvalidReconfigurationFile()
 {
-    CONFIG_LOG_ERROR(kFunction, "Invalid Reconfiguration file");
+    VANTRIX_LOG_ERROR(kFunction, "Invalid Reconfiguration file");
     return VANTRIX_RESULTCODE_INVALID_RECONFIGURATION_FILE;
 }
 
@@ -87,7 +87,7 @@ TSelectorOutcome ApplySelectors(const CXmlElementList& selectors, TPrintMode& mo
                 // Checked only: the quality values are written empty.
                 mediawords::TQualityPair unused = mediawords::kDraftQuality;
                 if (!mediawords::LookUpQuality(mediawords::kIlvexQualityWords, value, &unused)) {
-                    CONFIG_LOG_WARNING(kFunction, mediawords::kQualityWarningDRAFT, value.c_str());
+                    VANTRIX_LOG_WARNING(kFunction, mediawords::kQualityWarningDRAFT, value.c_str());
                 }
             } else if (key == "RET") {
                 mode.ret = value;

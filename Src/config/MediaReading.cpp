@@ -1,7 +1,7 @@
 #include "config/MediaReading.h"
 
-#include "config/ConfigLog.h"
 #include "config/MediaWords.h"
+#include "ktlog/library_log.h"
 #include "vantrix.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementList.h"
@@ -67,7 +67,7 @@ const char* ReadDirection(const CXmlElement* printMode, const char* function)
     bool recognised = false;
     const char* direction = mediawords::NormaliseDirection(text, &recognised);
     if (!recognised) {
-        CONFIG_LOG_WARNING(function, mediawords::kDirectionWarning, text.c_str());
+        VANTRIX_LOG_WARNING(function, mediawords::kDirectionWarning, text.c_str());
     }
     return direction;
 }
@@ -85,7 +85,7 @@ const CXmlElementList* FindListBelow(const CXmlElement* parent, const char* chil
 
 TSelectorOutcome UnknownSelectorKey(const char* function)
 {
-    CONFIG_LOG_ERROR(function, "%s", mediawords::kInvalidSelectorKey);
+    VANTRIX_LOG_ERROR(function, "%s", mediawords::kInvalidSelectorKey);
     return SELECTORS_FAIL;
 }
 
@@ -93,7 +93,7 @@ bool ReadSwitch(const std::string& value, const char* warning, const char* funct
 {
     const mediawords::TOnOffWord word = mediawords::ClassifyOnOff(value);
     if (word == mediawords::ONOFFWORD_OTHER) {
-        CONFIG_LOG_WARNING(function, warning, value.c_str());
+        VANTRIX_LOG_WARNING(function, warning, value.c_str());
     }
     return word == mediawords::ONOFFWORD_ON;
 }
@@ -174,7 +174,7 @@ int WriteHalftonePlatformText(CXmlElement** root, const char* function, const ch
         }
     }
     if (written == 0) {
-        CONFIG_LOG_ERROR(function, "%s", mediawords::kInvalidMediaInformation);
+        VANTRIX_LOG_ERROR(function, "%s", mediawords::kInvalidMediaInformation);
         return VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
     }
     out += "\t\t\t</PrintModes>\n";

@@ -1,10 +1,10 @@
 // Job-ticket parser of the extra settings: finishing, the user's quality
 // overrides, colour, drying and ink, job source, compression and privacy, with
 // the folder and folding settings that follow the media destination.
-#include "job/JobLog.h"
 #include "job/JobSettings.h"
 #include "job/JobTicketText.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "model/EnumWords.h"
 #include "model/NumberText.h"
 #include "xml/XmlElement.h"
@@ -19,7 +19,7 @@ const char kFunction[] = "JobStartData::ParseExtraInfoFromXml";
 
 void Refuse(JobStartData& data, const char* message)
 {
-    JOB_LOG_ERROR(kFunction, "%s", message);
+    VANTRIX_LOG_ERROR(kFunction, "%s", message);
     data.statusOk = false;
 }
 
@@ -192,7 +192,7 @@ void ReadColorLevel(const CXmlElement* pColorLevel, TColorLevelInfo& info, JobSt
         if (value >= -50 && value <= 50) {
             info.*level.field = text;
         } else {
-            JOB_LOG_ERROR(kFunction, "%s values out of Range", level.name);
+            VANTRIX_LOG_ERROR(kFunction, "%s values out of Range", level.name);
             data.statusOk = false;
         }
     }

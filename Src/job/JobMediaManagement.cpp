@@ -1,9 +1,9 @@
 // Job-ticket parser of the media-management settings: the values that drive the
 // media path and the dryer, kept as the decimal texts that the job header sends.
-#include "job/JobLog.h"
 #include "job/JobSettings.h"
 #include "job/JobTicketText.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "xml/XmlElement.h"
 
 #include <string>
@@ -23,7 +23,7 @@ const TWord kTrueFalseWords[] = {{"true", 1},  {"True", 1}, {"TRUE", 1},  {"on",
 
 void Refuse(JobStartData& data, const char* message)
 {
-    JOB_LOG_ERROR(kFunction, "%s", message);
+    VANTRIX_LOG_ERROR(kFunction, "%s", message);
     data.statusOk = false;
 }
 

@@ -1,9 +1,9 @@
 #include "job/JobStart.h"
 
 #include "common/LibraryData.h"
-#include "job/JobLog.h"
 #include "job/JobSettings.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "model/ModelNameRules.h"
 #include "model/PrintMode.h"
 #include "platform/platform.h"
@@ -129,7 +129,7 @@ bool ReadPrintMode(CXmlElement*& printMode, TJobStartWork& work, JobStartData& d
 {
     char type[kAttributeRoom];
     if (!printMode->GetAttribute("type", type, sizeof type)) {
-        JOB_LOG_ERROR(kFunction, "Print mode type not provided");
+        VANTRIX_LOG_ERROR(kFunction, "Print mode type not provided");
         return false;
     }
     if (std::strcmp(type, "Standard") == 0) {
@@ -142,7 +142,7 @@ bool ReadPrintMode(CXmlElement*& printMode, TJobStartWork& work, JobStartData& d
         work.pRequested = &work.contone;
         JobStartData::ParseContoneJobInfoXml(printMode, work.pElement, data, work.printModeOk);
     } else {
-        JOB_LOG_ERROR(kFunction, "Bad print mode type");
+        VANTRIX_LOG_ERROR(kFunction, "Bad print mode type");
         return false;
     }
     return work.printModeOk;
@@ -179,12 +179,12 @@ VANTRIX_RESULTCODE ReadJobInfo(TJobStartWork& work, JobStartData& data, CRasterJ
 
     if (CXmlElement* printMode = root->FindChild("PrintMode")) {
         if (!ReadPrintMode(printMode, work, data)) {
-            JOB_LOG_ERROR(kFunction, "Print mode specification incorrect");
+            VANTRIX_LOG_ERROR(kFunction, "Print mode specification incorrect");
             job.ReleaseResources();
             return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
         }
     } else if (!SetEntryLevelPrintMode(job.m_printerModelName, work, data, settings)) {
-        JOB_LOG_ERROR(kFunction, "Print mode not provided");
+        VANTRIX_LOG_ERROR(kFunction, "Print mode not provided");
         job.ReleaseResources();
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
@@ -223,8 +223,9 @@ VANTRIX_RESULTCODE ReadJobInfoAndStartOutput(CRasterJob& job, const char* pJobIn
         }
     } else {
         // The model check refuses the job: no model name was read.
-        JOB_LOG_ERROR(kFunction, "Error parsing pJobInfoXML or TAG_JOBINFOXML_JOBINFO_ROOT element "
-                                 "not found");
+        VANTRIX_LOG_ERROR(kFunction,
+                          "Error parsing pJobInfoXML or TAG_JOBINFOXML_JOBINFO_ROOT element "
+                          "not found");
     }
 
     VANTRIX_RESULTCODE rc = JobStartData::CheckSupportedPrinterModel(data);

@@ -4,10 +4,10 @@
 #include "common/HostUtils.h"
 #include "common/LibraryData.h"
 #include "config/IConfigInfo.h"
-#include "job/JobLog.h"
 #include "job/JobSettings.h"
 #include "job/JobTicketText.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "model/EnumWords.h"
 #include "model/NumberText.h"
 #include "xml/XmlElement.h"
@@ -117,7 +117,7 @@ int JobStartData::ParseCallbackFunctionInfoFromJobInfo(CXmlElement*& pRootElemen
             pJob->printerDataProcCallbackCadence =
                 static_cast<uint32_t>(numtext::DecimalToInt32(buffer));
             if (pJob->printerDataProcCallbackCadence == 0) {
-                JOB_LOG_ERROR(kFunction, "Bad printerDataProcCallbackCadence value");
+                VANTRIX_LOG_ERROR(kFunction, "Bad printerDataProcCallbackCadence value");
                 pJob->printerDataProcCallbackCadence = kDefaultCadence;
             }
         }
@@ -128,10 +128,10 @@ int JobStartData::ParseCallbackFunctionInfoFromJobInfo(CXmlElement*& pRootElemen
     const CXmlElement* pElement = pRootElement->FindChild("CallbackAddress");
     const char* text = pElement != nullptr ? pElement->GetText() : nullptr;
     if (text != nullptr) {
-        JOB_LOG_WARNING(kFunction,
-                        "This way to specify the callback information is now deprecated. It has "
-                        "been replaced by 'PrinterDataProcCallback', but it is still supported "
-                        "for backwards compatibility");
+        VANTRIX_LOG_WARNING(
+            kFunction, "This way to specify the callback information is now deprecated. It has "
+                       "been replaced by 'PrinterDataProcCallback', but it is still supported "
+                       "for backwards compatibility");
         pJob->pPrinterDataProcCallbackAddress = PointerFromDecimal<PrinterDataProcCallback>(text);
     }
     pElement = pRootElement->FindChild("CallbackUserData");
@@ -144,8 +144,8 @@ int JobStartData::ParseCallbackFunctionInfoFromJobInfo(CXmlElement*& pRootElemen
     if (text != nullptr) {
         pJob->printerDataProcCallbackCadence = static_cast<uint32_t>(numtext::DecimalToInt32(text));
         if (pJob->printerDataProcCallbackCadence == 0) {
-            JOB_LOG_WARNING(kFunction,
-                            "Bad 'printerDataProcCallbackCadence' value, using default instead");
+            VANTRIX_LOG_WARNING(
+                kFunction, "Bad 'printerDataProcCallbackCadence' value, using default instead");
             pJob->printerDataProcCallbackCadence = kDefaultCadence;
         }
     }
@@ -167,18 +167,18 @@ int JobStartData::ParseAccountingInfoFromXml(CXmlElement*& pRootElement, JobStar
     // A press job is keyed by its JobUUID, which must then be well formed.
     if (!ReadChildText(pAccounting, "JobUUID", info.JobUUID)) {
         if (data.galvorJob) {
-            JOB_LOG_ERROR(kFunction, "Job UUID Not Provided in the JobInfo XML");
+            VANTRIX_LOG_ERROR(kFunction, "Job UUID Not Provided in the JobInfo XML");
             data.statusOk = false;
             return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
         }
     } else if (data.galvorJob) {
         if (info.JobUUID.empty()) {
-            JOB_LOG_ERROR(kFunction, "Job UUID is blank in the JobInfo XML");
+            VANTRIX_LOG_ERROR(kFunction, "Job UUID is blank in the JobInfo XML");
             data.statusOk = false;
             return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
         }
         if (!IsWellFormedJobUUID(info.JobUUID)) {
-            JOB_LOG_ERROR(kFunction, "Invalid Job UUID");
+            VANTRIX_LOG_ERROR(kFunction, "Invalid Job UUID");
             data.statusOk = false;
             return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
         }
@@ -209,7 +209,7 @@ int JobStartData::ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(CXmlElement*
         // Kept in the unsigned width of the record: -1 is the largest count.
         settings.copies = static_cast<uint32_t>(numtext::DecimalToInt32(text));
         if (settings.copies == 0) {
-            JOB_LOG_ERROR(kFunction, "Bad number of copies");
+            VANTRIX_LOG_ERROR(kFunction, "Bad number of copies");
             data.statusOk = false;
         }
     }
@@ -224,7 +224,7 @@ int JobStartData::ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(CXmlElement*
     if (text != nullptr) {
         data.unInkLimitedNativeGiven = true;
         if (!LookUpWord(text, kOnOffWords, &settings.unInkLimitedNative)) {
-            JOB_LOG_ERROR(kFunction, "Bad UnInkLimitedNative value");
+            VANTRIX_LOG_ERROR(kFunction, "Bad UnInkLimitedNative value");
             data.statusOk = false;
         }
     }
@@ -239,15 +239,15 @@ int JobStartData::ParseNumOfCopiesAndJobAdvanceParameterFromJobInfo(CXmlElement*
     } else if (jobticket::TextIs(text, "CMYKToRGBTransform")) {
         settings.contoneCMYKPath = 1;
         if (!ReadFactorAttribute(pElement, "CMYFactor", settings.cmyFactor)) {
-            JOB_LOG_ERROR(kFunction, "Bad CMYFactor value");
+            VANTRIX_LOG_ERROR(kFunction, "Bad CMYFactor value");
             data.statusOk = false;
         }
         if (!ReadFactorAttribute(pElement, "KFactor", settings.kFactor)) {
-            JOB_LOG_ERROR(kFunction, "Bad KFactor value");
+            VANTRIX_LOG_ERROR(kFunction, "Bad KFactor value");
             data.statusOk = false;
         }
     } else {
-        JOB_LOG_ERROR(kFunction, "Bad ContoneCMYKPath value");
+        VANTRIX_LOG_ERROR(kFunction, "Bad ContoneCMYKPath value");
         data.statusOk = false;
     }
     return 1;
@@ -337,14 +337,14 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
         const char* const names[] = {"marginLeft", "marginTop", "marginRight", "marginBottom"};
         for (int i = 0; i < 4; ++i) {
             if (!pElement->GetAttributeInt32(names[i], margins[i])) {
-                JOB_LOG_ERROR(kFunction,
-                              "Bad or missing margin values when using margin type UserDefined");
+                VANTRIX_LOG_ERROR(
+                    kFunction, "Bad or missing margin values when using margin type UserDefined");
                 data.statusOk = false;
                 break;
             }
         }
     } else if (!LookUpWord(text, kMarginTypes, &settings.marginType)) {
-        JOB_LOG_ERROR(kFunction, "Bad margin type value");
+        VANTRIX_LOG_ERROR(kFunction, "Bad margin type value");
         data.statusOk = false;
     }
 
@@ -363,13 +363,13 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
                                      "oversprayBottom"};
         for (int i = 0; i < 4; ++i) {
             if (!pElement->GetAttributeUInt16(names[i], overspray[i])) {
-                JOB_LOG_ERROR(kFunction, "Bad or missing overspray values");
+                VANTRIX_LOG_ERROR(kFunction, "Bad or missing overspray values");
                 data.statusOk = false;
                 break;
             }
         }
     } else if (!LookUpWord(method, kMethods, &settings.marginLayoutMethod)) {
-        JOB_LOG_ERROR(kFunction, "Bad margin layout method");
+        VANTRIX_LOG_ERROR(kFunction, "Bad margin layout method");
         data.statusOk = false;
     }
     return 1;
@@ -390,12 +390,13 @@ VANTRIX_RESULTCODE JobStartData::CheckSupportedPrinterModel(JobStartData& data)
             pJob->m_jobSettings.pPrinterModel = pModel;
             return VANTRIX_RESULTCODE_SUCCESS;
         }
-        JOB_LOG_ERROR(kFunction, "Printer model not supported");
+        VANTRIX_LOG_ERROR(kFunction, "Printer model not supported");
         pJob->ReleaseResources();
         return VANTRIX_RESULTCODE_PRINTER_MODEL_NOT_SUPPORTED;
     }
-    JOB_LOG_ERROR(kFunction, "Invalid parameters. Bad Job Info XML contents or 'printerModel' or "
-                             "'pPrinterDataProcCallbackAddress' is NULL");
+    VANTRIX_LOG_ERROR(kFunction,
+                      "Invalid parameters. Bad Job Info XML contents or 'printerModel' or "
+                      "'pPrinterDataProcCallbackAddress' is NULL");
     pJob->ReleaseResources();
     return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
 }

@@ -1,11 +1,11 @@
 // The start of a page: the page-info document, the page's size, resolution and
 // printable area, and the page record that the raster language receives.
 #include "common/LibraryData.h"
-#include "job/JobLog.h"
 #include "job/JobSettings.h"
 #include "job/JobTicketText.h"
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "model/Capabilities.h"
 #include "model/ModelNameRules.h"
 #include "model/NumberText.h"
@@ -130,7 +130,7 @@ bool ReadPrintModeRequest(CXmlElement*& printMode, TPageStartWork& work,
 {
     char type[kAttributeRoom];
     if (!printMode->GetAttribute("type", type, sizeof type)) {
-        JOB_LOG_ERROR(kFunction, "Print mode type not provided");
+        VANTRIX_LOG_ERROR(kFunction, "Print mode type not provided");
         return false;
     }
     if (std::strcmp(type, "Standard") == 0) {
@@ -143,7 +143,7 @@ bool ReadPrintModeRequest(CXmlElement*& printMode, TPageStartWork& work,
         work.pRequested = printModes.Contone();
         JobStartData::ParseContoneJobInfoXml(printMode, work.pElement, data, work.printModeOk);
     } else {
-        JOB_LOG_ERROR(kFunction, "Bad print mode type");
+        VANTRIX_LOG_ERROR(kFunction, "Bad print mode type");
         return false;
     }
     return work.printModeOk;
@@ -233,7 +233,7 @@ VANTRIX_RESULTCODE ReadPagePrintMode(CRasterJob& job, CXmlElement*& printMode, T
                                      CPagePrintModes& printModes, JobStartData& data)
 {
     if (!ReadPrintModeRequest(printMode, work, printModes, data)) {
-        JOB_LOG_ERROR(kFunction, "Print mode specification incorrect");
+        VANTRIX_LOG_ERROR(kFunction, "Print mode specification incorrect");
         job.ReleaseResources();
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
@@ -260,8 +260,8 @@ VANTRIX_RESULTCODE ReadPageInfo(CRasterJob& job, const char* text, TPageStartWor
     info.parsed = ParsePageInfo(data.xmlDocument, text, work.pRoot);
     info.checkCancellation = !info.parsed;
     if (!info.parsed) {
-        JOB_LOG_ERROR(kFunction, "Error parsing pPageInfoXML or TAG_PAGEINFOXML_PAGEINFO_ROOT "
-                                 "element not found");
+        VANTRIX_LOG_ERROR(kFunction, "Error parsing pPageInfoXML or TAG_PAGEINFOXML_PAGEINFO_ROOT "
+                                     "element not found");
         return VANTRIX_RESULTCODE_SUCCESS;
     }
     CXmlElement* root = work.pRoot;
@@ -270,7 +270,7 @@ VANTRIX_RESULTCODE ReadPageInfo(CRasterJob& job, const char* text, TPageStartWor
     work.pMediaSourceId = ChildText(root, "MediaSource");
     CXmlElement* printMode = root->FindChild("PrintMode");
     if (printMode == nullptr) {
-        JOB_LOG_INFO(kFunction, "Print modes are not provided");
+        VANTRIX_LOG_INFO(kFunction, "Print modes are not provided");
         printModes.TakeJobPrintMode(job.m_jobSettings.pPrintMode);
         return VANTRIX_RESULTCODE_SUCCESS;
     }
@@ -290,15 +290,15 @@ VANTRIX_RESULTCODE CheckPageSize(const TJobSettings& settings, const TPageInfo& 
     const uint32_t basicCaps = settings.printerInfo.capabilities.basicCaps;
     if (!info.parsed || info.width <= 0 || info.height < 0 ||
         (info.height == 0 && (basicCaps & kCapUnknownPageHeight) == 0)) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kSizeMessage);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     const uint32_t pageWidth = static_cast<uint32_t>(info.width);
     const uint32_t pageHeight = static_cast<uint32_t>(info.height);
     if (settings.firstPageWidth != 0 && (basicCaps & kCapDifferentPageDimensions) == 0 &&
         (pageWidth != settings.firstPageWidth || pageHeight != settings.firstPageHeight)) {
-        JOB_LOG_ERROR(kFunction, "Different page dimensions not supported (Page: %u [1-N])",
-                      settings.pageNumber);
+        VANTRIX_LOG_ERROR(kFunction, "Different page dimensions not supported (Page: %u [1-N])",
+                          settings.pageNumber);
         return VANTRIX_RESULTCODE_DIFFERENT_PAGE_DIMENSIONS_NOT_SUPPORTED;
     }
     return VANTRIX_RESULTCODE_SUCCESS;
@@ -325,14 +325,14 @@ VANTRIX_RESULTCODE MeasurePage(const TJobSettings& settings, const TPageInfo& in
     measure.height = static_cast<uint32_t>(info.height);
     measure.resolution = PageResolution(settings.pPrintMode);
     if (measure.resolution == 0) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kSizeMessage);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     int64_t printableWidth = 0;
     int64_t printableHeight = 0;
     PrintableArea(settings, measure.width, measure.height, &printableWidth, &printableHeight);
     if (!FitsUInt32(printableWidth) || !FitsUInt32(printableHeight)) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kSizeMessage);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     measure.printableWidth = static_cast<uint32_t>(printableWidth);
@@ -351,7 +351,7 @@ VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
     // A refused call counts as a page too.
     ++m_jobSettings.pageNumber;
     if (m_state != RASTERJOB_STATE_IN_JOB) {
-        JOB_LOG_ERROR(kFunction, "Bad call sequence");
+        VANTRIX_LOG_ERROR(kFunction, "Bad call sequence");
         return VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE;
     }
     printModes.TakeJobPrintMode(m_jobSettings.pPrintMode);
@@ -395,7 +395,7 @@ VANTRIX_RESULTCODE CRasterJob::PageStart(const char* pPageInfoXML)
         pageconfig::CreatePageRecord(rasterLangId);
     FillRasterLangConfig(record.get());
     if (!m_pRasterLang->StartPage(*record)) {
-        JOB_LOG_ERROR(kFunction, "m_pRasterLang->StartPage failed");
+        VANTRIX_LOG_ERROR(kFunction, "m_pRasterLang->StartPage failed");
         return VANTRIX_RESULTCODE_ERROR;
     }
     m_state = RASTERJOB_STATE_IN_PAGE;

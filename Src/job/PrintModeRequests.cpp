@@ -1,9 +1,9 @@
 // The print-mode requests of a job ticket: the children of a PrintMode element
 // of type Halftone, Standard or Contone, read into the requested print mode of
 // that kind.
-#include "job/JobLog.h"
 #include "job/JobSettings.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "model/EnumWords.h"
 #include "model/ModelNameRules.h"
 #include "model/NumberText.h"
@@ -133,7 +133,7 @@ bool ReadWord(const CXmlElement* element, const TWord (&words)[N], TEnum& target
     if (LookUpWord(element->GetText(), words, &value)) {
         target = static_cast<TEnum>(value);
     } else {
-        JOB_LOG_ERROR(function, "%s", message);
+        VANTRIX_LOG_ERROR(function, "%s", message);
         ok = false;
     }
     return true;
@@ -150,7 +150,7 @@ bool ReadNumberElement(const CXmlElement* element, uint32_t& target, const char*
     }
     const char* text = element->GetText();
     if (text == nullptr) {
-        JOB_LOG_ERROR(function, "%s", message);
+        VANTRIX_LOG_ERROR(function, "%s", message);
         ok = false;
     } else {
         target = ReadNumber(text);
@@ -198,7 +198,7 @@ void ReadSendCommand(const CXmlElement* media, TJobSettings& settings, JobStartD
     if (LookUpWord(sendCommand, kOnOffWords, &value)) {
         settings.mediaTypeSendCommand = value;
     } else {
-        JOB_LOG_ERROR(function, "%s", message);
+        VANTRIX_LOG_ERROR(function, "%s", message);
         ok = false;
     }
 }
@@ -286,7 +286,7 @@ void ReadHalftonePassesAndDirection(const CXmlElement* pm, CPrintModeHalftone& r
         if (data.galvorJob) {
             request.passesNumber = 0;
         } else {
-            JOB_LOG_ERROR(fn, "PassesNumber not provided in halftone print mode");
+            VANTRIX_LOG_ERROR(fn, "PassesNumber not provided in halftone print mode");
             printModeOk = false;
         }
     }
@@ -295,7 +295,7 @@ void ReadHalftonePassesAndDirection(const CXmlElement* pm, CPrintModeHalftone& r
         if (data.galvorJob) {
             request.direction = DIRECTION_UNSET;
         } else {
-            JOB_LOG_ERROR(fn, "Direction not provided in halftone print mode");
+            VANTRIX_LOG_ERROR(fn, "Direction not provided in halftone print mode");
             printModeOk = false;
         }
     }
@@ -364,7 +364,7 @@ void ReadHalftoneInkLevel(const CXmlElement* pm, CPrintModeHalftone& request, Jo
         request.InkLevel = static_cast<TInkLevel>(value);
     } else {
         request.InkLevel = INKLEVEL_NONE;
-        JOB_LOG_ERROR(kHalftoneFunction, "Bad ink level in halftone print mode");
+        VANTRIX_LOG_ERROR(kHalftoneFunction, "Bad ink level in halftone print mode");
         printModeOk = false;
     }
 }
@@ -397,7 +397,7 @@ void ReadHalftoneResolutions(const CXmlElement* pm, CPrintModeHalftone& request,
     if (!ReadNumberElement(FindEither(pm, "PrinterResolution", "HorizResolution"),
                            request.printerResolution, fn,
                            "Bad PrinterResolution in halftone print mode", printModeOk)) {
-        JOB_LOG_ERROR(fn, "PrinterResolution not provided in halftone print mode");
+        VANTRIX_LOG_ERROR(fn, "PrinterResolution not provided in halftone print mode");
         printModeOk = false;
     }
 }
@@ -410,14 +410,14 @@ void ReadHalftoneInks(const CXmlElement* pm, CPrintModeHalftone& request, JobSta
     if (const CXmlElement* whiteInk = pm->FindChild("WhiteInk")) {
         whiteInk->GetText(settings.inkSettings.WhiteInk);
     } else if (data.galvorJob) {
-        JOB_LOG_ERROR(kHalftoneFunction, "WhiteInk Tag is not provided");
+        VANTRIX_LOG_ERROR(kHalftoneFunction, "WhiteInk Tag is not provided");
         data.statusOk = false;
     }
     if (const CXmlElement* inkSet = pm->FindChild("InkSet")) {
         inkSet->GetText(settings.inkSettings.InkSet);
         request.inkSet = settings.inkSettings.InkSet;
     } else if (data.galvorJob) {
-        JOB_LOG_ERROR(kHalftoneFunction, "InkSet Tag is not provided");
+        VANTRIX_LOG_ERROR(kHalftoneFunction, "InkSet Tag is not provided");
         data.statusOk = false;
     }
 }
@@ -484,7 +484,7 @@ int JobStartData::ParseStandardJobInfoXml(CXmlElement*& pPrintModeElement,
     } else if (IsEntryLevelModel(RequestModelName(job))) {
         request.qualityId = "Normal_Graphics";
     } else {
-        JOB_LOG_ERROR(fn, "Quality not provided in standard print mode");
+        VANTRIX_LOG_ERROR(fn, "Quality not provided in standard print mode");
         printModeOk = false;
     }
 
@@ -512,40 +512,40 @@ int JobStartData::ParseContoneJobInfoXml(CXmlElement*& pPrintModeElement,
             data.bppGiven = true;
             bpp->GetText(request.Bpp);
         } else {
-            JOB_LOG_ERROR(fn, "BPP not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "BPP not provided in contone print mode");
             printModeOk = false;
         }
         if (!ReadWord(FindEither(pm, "Color", "color"), kColorWords, request.color, fn,
                       "Bad color value in contone print mode", printModeOk)) {
-            JOB_LOG_ERROR(fn, "Color not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "Color not provided in contone print mode");
             printModeOk = false;
         }
         if (!ReadWord(pm->FindChild("Direction"), kDirectionWords, request.direction, fn,
                       "Bad direction value in contone print mode", printModeOk)) {
-            JOB_LOG_ERROR(fn, "Direction not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "Direction not provided in contone print mode");
             printModeOk = false;
         }
         if (!ReadNumberElement(FindEither(pm, "PrinterResolution", "HorizResolution"),
                                request.printerResolution, fn,
                                "Bad PrinterResolution in contone print mode", printModeOk)) {
-            JOB_LOG_ERROR(fn, "PrinterResolution not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "PrinterResolution not provided in contone print mode");
             printModeOk = false;
         }
         if (!ReadWord(FindEither(pm, "PrintQuality", "printQuality"), kPrintQualityWords,
                       request.printQuality, fn, "Bad Print Quality value in contone print mode",
                       printModeOk)) {
-            JOB_LOG_ERROR(fn, "Print Quality not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "Print Quality not provided in contone print mode");
             printModeOk = false;
         }
         if (const CXmlElement* speed = FindEither(pm, "Speed", "speed")) {
             speed->GetText(request.speed);
         } else {
-            JOB_LOG_ERROR(fn, "Speed not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "Speed not provided in contone print mode");
             printModeOk = false;
         }
         if (!ReadNumberElement(pm->FindChild("VertResolution"), request.VertResolution, fn,
                                "Bad Vertical Resolution in contone print mode", printModeOk)) {
-            JOB_LOG_ERROR(fn, "VerticalResolution not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "VerticalResolution not provided in contone print mode");
             printModeOk = false;
         }
         if (ReadWord(pm->FindChild("EconoMode"), kOnOffWords, request.econoMode, fn,
@@ -559,13 +559,13 @@ int JobStartData::ParseContoneJobInfoXml(CXmlElement*& pPrintModeElement,
         // density and passes; the common fields keep their values.
         if (!ReadWord(pm->FindChild("EfficiencyMode"), kEfficiencyWords, request.EfficiencyMode, fn,
                       "Bad Efficiency Mode value in contone print mode", printModeOk)) {
-            JOB_LOG_ERROR(fn, "Efficiency Mode not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "Efficiency Mode not provided in contone print mode");
             printModeOk = false;
         }
         if (const CXmlElement* inkDensity = pm->FindChild("InkDensity")) {
             inkDensity->GetText(request.InkDensity);
         } else {
-            JOB_LOG_ERROR(fn, "Ink Density not provided in contone print mode");
+            VANTRIX_LOG_ERROR(fn, "Ink Density not provided in contone print mode");
             printModeOk = false;
         }
     }
@@ -574,7 +574,7 @@ int JobStartData::ParseContoneJobInfoXml(CXmlElement*& pPrintModeElement,
                            "Bad PassesNumber in Contone print mode", printModeOk) &&
         !ReadNumberElement(pm->FindChild("Passes"), request.passesNumber, fn,
                            "Bad Passes in Contone print mode", printModeOk)) {
-        JOB_LOG_ERROR(fn, "Passes Number not provide in Contone print mode");
+        VANTRIX_LOG_ERROR(fn, "Passes Number not provide in Contone print mode");
         printModeOk = false;
     }
     return 1;

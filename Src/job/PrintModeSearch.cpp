@@ -3,9 +3,9 @@
 // capability words, the margins, and at last the job's output objects.
 #include "common/HostUtils.h"
 #include "common/LibraryData.h"
-#include "job/JobLog.h"
 #include "job/JobSettings.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "model/Capabilities.h"
 #include "model/ModelNameRules.h"
 #include "model/NumberText.h"
@@ -74,7 +74,7 @@ private:
     // Logs the message, releases the job's resources and gives the code.
     int Fail(int code, const char* message)
     {
-        JOB_LOG_ERROR(kFunction, "%s", message);
+        VANTRIX_LOG_ERROR(kFunction, "%s", message);
         m_job.ReleaseResources();
         return code;
     }
@@ -165,7 +165,7 @@ int CPrintModeSearch::ChooseRasterLanguage()
     } else {
         TRasterLangId id = RASTERLANG_UNSET;
         if (!RasterLangIdOfName(name, &id)) {
-            JOB_LOG_ERROR(kFunction, "Bad raster language value");
+            VANTRIX_LOG_ERROR(kFunction, "Bad raster language value");
         }
         for (TRasterLang& lang : m_model->rasterLangs) {
             if (lang.id == id) {
@@ -230,7 +230,7 @@ int CPrintModeSearch::CheckPrintModeFeatures()
     }
     if (Caps2(kCap2ExtendedPM)) {
         if (!m_data.extendedPMGiven) {
-            JOB_LOG_ERROR(kFunction, "Extended PM not Provided, Use default XPM0");
+            VANTRIX_LOG_ERROR(kFunction, "Extended PM not Provided, Use default XPM0");
             m_data.extendedPMGiven = true;
             m_data.pStandardRequest->extendedPM = "XPM0";
         }
@@ -626,8 +626,8 @@ int CPrintModeSearch::CheckColorManagement()
         } else if (Caps(kCapRGBColorManagementDeviceRGB)) {
             m_settings.rgbColorManagement = 0;
         } else {
-            JOB_LOG_ERROR(kFunction, "Neither 'DeviceRGB' nor 'SRGB' RGB color management type "
-                                     "available, using 'Default'");
+            VANTRIX_LOG_ERROR(kFunction, "Neither 'DeviceRGB' nor 'SRGB' RGB color management type "
+                                         "available, using 'Default'");
             m_settings.rgbColorManagement = -1;
         }
         return 0;

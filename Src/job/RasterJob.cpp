@@ -2,7 +2,7 @@
 
 #include "common/LibraryData.h"
 #include "config/IConfigInfo.h"
-#include "ktlog/ktlog.h"
+#include "ktlog/library_log.h"
 #include "model/Capabilities.h"
 #include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
@@ -14,14 +14,9 @@
 
 namespace {
 
-ktlog::logger* Logger()
-{
-    return libraryData.m_pLogger;
-}
-
 VANTRIX_RESULTCODE BadCallSequence(const char* function)
 {
-    KTLOG(Logger(), ktlog::level_error, function, "Bad call sequence");
+    VANTRIX_LOG_ERROR(function, "Bad call sequence");
     return VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE;
 }
 
@@ -124,9 +119,8 @@ VANTRIX_RESULTCODE CRasterJob::RegisterInJobMemoryMap()
         this, TJobMemoryEntry{m_jobSettings.accountingInfo.JobUUID, libraryData.m_pConfigInfo});
     m_pConfigInfo = libraryData.m_pConfigInfo;
     m_inJobMemoryMap = true;
-    KTLOG(Logger(), ktlog::level_info, "CRasterJob::JobStart",
-          "size of Job Memory Map Aftr Adding = %d",
-          static_cast<int>(libraryData.m_JobMemoryMap.size()));
+    VANTRIX_LOG_INFO("CRasterJob::JobStart", "size of Job Memory Map Aftr Adding = %d",
+                     static_cast<int>(libraryData.m_JobMemoryMap.size()));
     return VANTRIX_RESULTCODE_SUCCESS;
 }
 
@@ -144,7 +138,7 @@ bool CRasterJob::CleanUpJobMemory()
     constexpr const char* kName = "CRasterJob::CleanUpJobMemory";
     platform::CriticalSectionLock lock(libraryData.m_cs);
     TJobMemoryMap& map = libraryData.m_JobMemoryMap;
-    KTLOG(Logger(), ktlog::level_info, kName, "size of MAP = %d", static_cast<int>(map.size()));
+    VANTRIX_LOG_INFO(kName, "size of MAP = %d", static_cast<int>(map.size()));
     const auto own = map.find(this);
     if (own == map.end()) {
         m_inJobMemoryMap = false;
@@ -154,15 +148,14 @@ bool CRasterJob::CleanUpJobMemory()
     int references = 0;
     for (const auto& entry : map) {
         if (entry.second.pConfigInfo == database) {
-            KTLOG(Logger(), ktlog::level_info, kName,
-                  "found another JobUUID referring same PTR = %p", static_cast<void*>(database));
+            VANTRIX_LOG_INFO(kName, "found another JobUUID referring same PTR = %p",
+                             static_cast<void*>(database));
             ++references;
         }
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "No of references to Ptr is = %d", references);
+    VANTRIX_LOG_INFO(kName, "No of references to Ptr is = %d", references);
     if (references == 1 && database != libraryData.m_pConfigInfo) {
-        KTLOG(Logger(), ktlog::level_info, kName,
-              "Only 1 instance and is not the common DB, so delete");
+        VANTRIX_LOG_INFO(kName, "Only 1 instance and is not the common DB, so delete");
         delete database;
     }
     map.erase(own);
@@ -170,8 +163,8 @@ bool CRasterJob::CleanUpJobMemory()
     if (m_pConfigInfo == database) {
         m_pConfigInfo = nullptr;
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Removed element from MAP. Size of Map = %d",
-          static_cast<int>(map.size()));
+    VANTRIX_LOG_INFO(kName, "Removed element from MAP. Size of Map = %d",
+                     static_cast<int>(map.size()));
     return true;
 }
 
@@ -273,7 +266,7 @@ VANTRIX_RESULTCODE CRasterJob::EmbedPrintPreview(const unsigned char* pPrintPrev
         m_pRasterLang->EmbedPrintPreview(pPrintPreviewBuffer, size);
         return VANTRIX_RESULTCODE_SUCCESS;
     }
-    KTLOG(Logger(), ktlog::level_error, kName, "Front Panel Print Preview feature not supported");
+    VANTRIX_LOG_ERROR(kName, "Front Panel Print Preview feature not supported");
     // The job is torn down: the host gets the buffered bytes and the end of data,
     // and the job leaves the job memory map with its language gone.
     ReleaseResources();

@@ -3,9 +3,9 @@
 // layout that the row flow cuts rows by.
 #include "compress/PlaneGeometry.h"
 #include "config/RasterFormatXml.h"
-#include "job/JobLog.h"
 #include "job/PageConfig.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "model/Capabilities.h"
 #include "model/ModelNameRules.h"
 #include "model/PrintMode.h"
@@ -70,19 +70,19 @@ bool ReadHostFormat(const char* text, bool planeMajor, TRasterFormat& format)
     CXmlElement* root = nullptr;
     bool valid = false;
     if (!ParseDocument(document, text, "RasterFormat", root)) {
-        JOB_LOG_ERROR(kFunction, "Error parsing pRasterFormatXML or "
-                                 "TAG_RASTERFORMATXML_RASTERFORMAT_ROOT element not found");
+        VANTRIX_LOG_ERROR(kFunction, "Error parsing pRasterFormatXML or "
+                                     "TAG_RASTERFORMATXML_RASTERFORMAT_ROOT element not found");
     } else {
         CXmlElementList* planes = root->FindChildren("Plane", 1);
         if (!root->GetAttributeUInt32("alignment", &format.alignment) || planes == nullptr ||
             planes->GetCount() == 0) {
-            JOB_LOG_ERROR(kFunction, "pRasterFormatXML bad format");
+            VANTRIX_LOG_ERROR(kFunction, "pRasterFormatXML bad format");
         } else {
             valid = BuildRasterFormatPlanes(*planes, planeMajor, format) && format.IsValid();
         }
     }
     if (!valid) {
-        JOB_LOG_ERROR(
+        VANTRIX_LOG_ERROR(
             kFunction,
             "Invalid parameters. Bad Raster Format XML contents or raster format invalid");
     }
@@ -94,15 +94,16 @@ bool ReadHostFormat(const char* text, bool planeMajor, TRasterFormat& format)
 bool ReadPalette(const char* text, unsigned bitsPerPixel, TPalette& palette)
 {
     if (text == nullptr) {
-        JOB_LOG_ERROR(kFunction, "Invalid parameters. A palette is needed");
+        VANTRIX_LOG_ERROR(kFunction, "Invalid parameters. A palette is needed");
         return false;
     }
     CXmlDocument document;
     CXmlElement* root = nullptr;
     if (!ParseDocument(document, text, "Palette", root)) {
-        JOB_LOG_ERROR(kFunction,
-                      "Error parsing pPaletteXML or TAG_PALETTEXML_PALETTE_ROOT element not found");
-        JOB_LOG_ERROR(kFunction, "%s", kBadPalette);
+        VANTRIX_LOG_ERROR(
+            kFunction,
+            "Error parsing pPaletteXML or TAG_PALETTEXML_PALETTE_ROOT element not found");
+        VANTRIX_LOG_ERROR(kFunction, "%s", kBadPalette);
         return false;
     }
     char type[kAttributeRoom];
@@ -112,8 +113,8 @@ bool ReadPalette(const char* text, unsigned bitsPerPixel, TPalette& palette)
     // for the indexes a palette can hold.
     if (!root->GetAttribute("type", type, sizeof type) || std::strcmp(type, "RGB") != 0 ||
         bitsPerPixel > kMaxIndexedBits || given != (1u << bitsPerPixel)) {
-        JOB_LOG_ERROR(kFunction, "pPaletteXML bad format");
-        JOB_LOG_ERROR(kFunction, "%s", kBadPalette);
+        VANTRIX_LOG_ERROR(kFunction, "pPaletteXML bad format");
+        VANTRIX_LOG_ERROR(kFunction, "%s", kBadPalette);
         return false;
     }
     palette.SetCount(given);
@@ -126,7 +127,7 @@ bool ReadPalette(const char* text, unsigned bitsPerPixel, TPalette& palette)
         if (entry == nullptr || !entry->GetAttributeUInt32("index", &index) || index >= given ||
             !entry->GetAttributeUInt32("R", &red) || !entry->GetAttributeUInt32("G", &green) ||
             !entry->GetAttributeUInt32("B", &blue)) {
-            JOB_LOG_ERROR(kFunction, "%s", kBadPalette);
+            VANTRIX_LOG_ERROR(kFunction, "%s", kBadPalette);
             return false;
         }
         palette.SetEntry(index, (red & 0xFF) + (green & 0xFF) * 256 + (blue & 0xFF) * 65536);
@@ -217,8 +218,9 @@ VANTRIX_RESULTCODE TakeBlockResolutions(const TJobSettings& settings, const TRas
         const uint64_t mediaWidth =
             settings.pMediaSource != nullptr ? settings.pMediaSource->maxWidthTenthsMm : 0;
         if (srcX > (mediaWidth * page.minHres + 127) / 254) {
-            JOB_LOG_ERROR(kFunction, "Invalid parameters. Number of Pixels in a Row exceeds the "
-                                     "maximum supported Image Width");
+            VANTRIX_LOG_ERROR(kFunction,
+                              "Invalid parameters. Number of Pixels in a Row exceeds the "
+                              "maximum supported Image Width");
             return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
         }
     }
@@ -229,14 +231,14 @@ VANTRIX_RESULTCODE TakeBlockResolutions(const TJobSettings& settings, const TRas
                                     component.hres > standard->maxRasterResolution ||
                                     component.vres < standard->minRasterResolution ||
                                     component.vres > standard->maxRasterResolution)) {
-            JOB_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
+            VANTRIX_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
             return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
         }
         page.minHres = std::min(page.minHres, component.hres);
         page.minVres = std::min(page.minVres, component.vres);
     }
     if (page.minHres == 0 || page.minVres == 0) {
-        JOB_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
         return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
     }
     return VANTRIX_RESULTCODE_SUCCESS;
@@ -260,8 +262,8 @@ VANTRIX_RESULTCODE PlaceBlock(const CPrintMode* printMode, const TRasterFormat& 
                               TBlockPlacement& placement)
 {
     if (dynamic_cast<const CPrintModeHalftone*>(printMode) != nullptr && offX != 0) {
-        JOB_LOG_ERROR(kFunction, "Invalid parameters. Horizontal raster offset must be 0 for "
-                                 "Halftone print modes");
+        VANTRIX_LOG_ERROR(kFunction, "Invalid parameters. Horizontal raster offset must be 0 for "
+                                     "Halftone print modes");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
 
@@ -272,7 +274,7 @@ VANTRIX_RESULTCODE PlaceBlock(const CPrintMode* printMode, const TRasterFormat& 
     const uint64_t endY = uint64_t{page.currentY} + placement.offYDots + placement.heightDots;
     if (offXDots > kUInt32Max || endY > kUInt32Max ||
         !ComputeRowLayout(configured, srcX, page.minHres, rowLayout)) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kSizeMessage);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
 
@@ -281,13 +283,13 @@ VANTRIX_RESULTCODE PlaceBlock(const CPrintMode* printMode, const TRasterFormat& 
         return VANTRIX_RESULTCODE_SUCCESS;
     }
     if (offXDots != page.horizontalOffset) {
-        JOB_LOG_ERROR(kFunction, "Invalid parameters. Horizontal raster offset must be the "
-                                 "same for all raster blocks in the page");
+        VANTRIX_LOG_ERROR(kFunction, "Invalid parameters. Horizontal raster offset must be the "
+                                     "same for all raster blocks in the page");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     if (offY != 0) {
-        JOB_LOG_ERROR(kFunction, "Invalid parameters. Vertical raster offset must be 0 for "
-                                 "blocks others than the first one");
+        VANTRIX_LOG_ERROR(kFunction, "Invalid parameters. Vertical raster offset must be 0 for "
+                                     "blocks others than the first one");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     return VANTRIX_RESULTCODE_SUCCESS;
@@ -328,7 +330,7 @@ VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const c
     // that a refused call may have left to the language.
     ++m_rasterJobData.blockCount;
     if (m_state != RASTERJOB_STATE_IN_PAGE) {
-        JOB_LOG_ERROR(kFunction, "Bad call sequence");
+        VANTRIX_LOG_ERROR(kFunction, "Bad call sequence");
         return VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE;
     }
     if (m_rasterJobData.blockCount > 1) {
@@ -343,7 +345,7 @@ VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const c
     TRasterJobData& page = m_rasterJobData;
     if (!SizesAllowed(srcX, srcY, dstX, dstY, page.pageHeight,
                       settings.printerInfo.capabilities.basicCaps)) {
-        JOB_LOG_ERROR(kFunction, "%s", kSizeMessage);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kSizeMessage);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
 
@@ -365,7 +367,7 @@ VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const c
         printMode != nullptr ? FindConfiguredFormat(rasterLang, *printMode, host) : nullptr;
     page.pRasterFormat = configured;
     if (configured == nullptr) {
-        JOB_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kFormatNotSupported);
         return VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED;
     }
     TRasterInfo info;
@@ -382,7 +384,7 @@ VANTRIX_RESULTCODE CRasterJob::RasterStart(const char* pRasterFormatXML, const c
     DescribeBlock(*configured, offX, offY, srcX, srcY, dstX, dstY, placement.heightDots, settings,
                   page, info);
     if (!m_pRasterLang->StartRaster(info)) {
-        JOB_LOG_ERROR(kFunction, "m_pRasterLang->StartRaster failed");
+        VANTRIX_LOG_ERROR(kFunction, "m_pRasterLang->StartRaster failed");
         return VANTRIX_RESULTCODE_ERROR;
     }
 

@@ -1,8 +1,8 @@
 // The rows of a raster block: each handed to the language as pointers into the
 // host's row, one per transmitted plane, without a copy and without an
 // allocation.
-#include "job/JobLog.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "pdls/IRasterLang.h"
 
 #include <cstdint>
@@ -12,14 +12,14 @@ VANTRIX_RESULTCODE CRasterJob::RasterRow(const unsigned char* pRowData)
 {
     constexpr const char* kFunction = "CRasterJob::RasterRow";
     if (m_state != RASTERJOB_STATE_IN_RASTER) {
-        JOB_LOG_ERROR(kFunction, "Bad call sequence");
+        VANTRIX_LOG_ERROR(kFunction, "Bad call sequence");
         return VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE;
     }
     TRasterJobData& page = m_rasterJobData;
     // The block takes srcY rows (rows of the block, at its own resolution); a
     // block of open height takes every row.
     if (page.srcY != 0 && page.rowsInBlock >= page.srcY) {
-        JOB_LOG_INFO(
+        VANTRIX_LOG_INFO(
             kFunction,
             "Row skipped because number of expected rows for this blocks already received");
     } else {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/LibraryData.h"
-#include "ktlog/ktlog.h"
+#include "ktlog/library_log.h"
 #include "vantrix.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ template <typename TBody> VANTRIX_RESULTCODE RunExport(const char* function, TBo
     try {
         return body();
     } catch (...) {
-        KTLOG(libraryData.m_pLogger, ktlog::level_error, function, "Unable to allocate memory");
+        VANTRIX_LOG_ERROR(function, "Unable to allocate memory");
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
 }

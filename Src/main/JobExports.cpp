@@ -2,6 +2,7 @@
 // calls that forward to the job behind a handle.
 #include "common/LibraryData.h"
 #include "job/RasterJob.h"
+#include "ktlog/library_log.h"
 #include "main/ExportGuard.h"
 #include "main/JobHandleSet.h"
 #include "main/JobInfo.h"
@@ -15,11 +16,6 @@ namespace {
 
 // Room of the plug-in path as the job info gives it, its NUL included.
 constexpr size_t kPluginPathRoom = 2048;
-
-ktlog::logger* Logger()
-{
-    return libraryData.m_pLogger;
-}
 
 // Owns a handle until it is handed to the host: every other way out of the job
 // start, and the end of the job, tear it down with what it holds. The handle
@@ -60,10 +56,9 @@ VANTRIX_RESULTCODE ReadPluginPath(const char* function, const char* pJobInfoXML,
     if (length > UINT32_MAX ||
         !document.ParseBuffer(pJobInfoXML, static_cast<unsigned>(length), &root, true, false) ||
         root == nullptr || std::strcmp(root->GetName(), "JobInfo") != 0) {
-        KTLOG(Logger(), ktlog::level_error, function,
-              "Error parsing pJobInfoXML or TAG_JOBINFOXML_JOBINFO_ROOT element not found");
-        KTLOG(Logger(), ktlog::level_error, function,
-              "Invalid parameters. Bad JobInfo XML contents");
+        VANTRIX_LOG_ERROR(
+            function, "Error parsing pJobInfoXML or TAG_JOBINFOXML_JOBINFO_ROOT element not found");
+        VANTRIX_LOG_ERROR(function, "Invalid parameters. Bad JobInfo XML contents");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     const CXmlElement* plugin = root->FindChild("InterceptorPlugin");
@@ -72,11 +67,11 @@ VANTRIX_RESULTCODE ReadPluginPath(const char* function, const char* pJobInfoXML,
     }
     if (!plugin->GetAttribute("fullPath", path) || path.empty() || path.size() >= kPluginPathRoom) {
         path.clear();
-        KTLOG(Logger(), ktlog::level_error, function,
-              "'fullPath' attribute not provided or invalid in 'InterceptorPlugin' element in "
-              "'pJobInfoXML'");
-        KTLOG(Logger(), ktlog::level_error, function,
-              "Invalid parameters. Bad JobInfo XML contents");
+        VANTRIX_LOG_ERROR(
+            function,
+            "'fullPath' attribute not provided or invalid in 'InterceptorPlugin' element in "
+            "'pJobInfoXML'");
+        VANTRIX_LOG_ERROR(function, "Invalid parameters. Bad JobInfo XML contents");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     return VANTRIX_RESULTCODE_SUCCESS;
@@ -86,8 +81,7 @@ VANTRIX_RESULTCODE ReadPluginPath(const char* function, const char* pJobInfoXML,
 VANTRIX_RESULTCODE LoadPlugin(const char* function, CJobInfo& job, const std::string& path)
 {
     if (!job.m_pluginLibrary.Load(path)) {
-        KTLOG(Logger(), ktlog::level_error, function, "Unable to load interceptor plugin ( %s )",
-              path.c_str());
+        VANTRIX_LOG_ERROR(function, "Unable to load interceptor plugin ( %s )", path.c_str());
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     interceptorPluginPath = path;
@@ -98,9 +92,9 @@ VANTRIX_RESULTCODE LoadPlugin(const char* function, CJobInfo& job, const std::st
             job.m_pluginLibrary.GetFunction("VANTRIX_DestroyRasterJobFactory"));
     }
     if (job.m_pfnCreateRasterJobFactory == nullptr || job.m_pfnDestroyRasterJobFactory == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, function,
-              "Required entry points not available in provided interceptor plugin ( %s )",
-              path.c_str());
+        VANTRIX_LOG_ERROR(
+            function, "Required entry points not available in provided interceptor plugin ( %s )",
+            path.c_str());
         job.m_pluginLibrary.Free();
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
@@ -114,16 +108,14 @@ VANTRIX_RESULTCODE JobStart(void** phJob, const char* pJobInfoXML)
     if (init != VANTRIX_RESULTCODE_SUCCESS) {
         return init;
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Entry point: VANTRIX_JobStart");
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: phJob=0x%0X pJobInfoXML=0x%0X",
-          PointerBits(phJob), PointerBits(pJobInfoXML));
+    VANTRIX_LOG_INFO(kName, "Entry point: VANTRIX_JobStart");
+    VANTRIX_LOG_INFO(kName, "Parameters: phJob=0x%0X pJobInfoXML=0x%0X", PointerBits(phJob),
+                     PointerBits(pJobInfoXML));
     if (phJob == nullptr || pJobInfoXML == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, kName,
-              "Invalid parameters. 'phJob' or 'pJobInfoXML' is NULL");
+        VANTRIX_LOG_ERROR(kName, "Invalid parameters. 'phJob' or 'pJobInfoXML' is NULL");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: pJobInfoXML=%s",
-          WithoutPrivacyPin(pJobInfoXML).c_str());
+    VANTRIX_LOG_INFO(kName, "Parameters: pJobInfoXML=%s", WithoutPrivacyPin(pJobInfoXML).c_str());
     *phJob = nullptr;
 
     std::string pluginPath;
@@ -134,7 +126,7 @@ VANTRIX_RESULTCODE JobStart(void** phJob, const char* pJobInfoXML)
 
     CJobInfo* const pJob = new (std::nothrow) CJobInfo();
     if (pJob == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, kName, "Unable to allocate memory space for 'pJob'");
+        VANTRIX_LOG_ERROR(kName, "Unable to allocate memory space for 'pJob'");
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
     CJobInfoOwner owner(pJob);
@@ -153,14 +145,12 @@ VANTRIX_RESULTCODE JobStart(void** phJob, const char* pJobInfoXML)
 
     pJob->m_pRasterJobFactory = pJob->m_pfnCreateRasterJobFactory(pJobInfoXML);
     if (pJob->m_pRasterJobFactory == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, kName,
-              "Unable to allocate memory space for 'pJob->m_pRasterJobFactory'");
+        VANTRIX_LOG_ERROR(kName, "Unable to allocate memory space for 'pJob->m_pRasterJobFactory'");
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
     pJob->pRasterJob = pJob->m_pRasterJobFactory->CreateRasterJob(pJobInfoXML);
     if (pJob->pRasterJob == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, kName,
-              "Unable to allocate memory space for 'pJob->pRasterJob'");
+        VANTRIX_LOG_ERROR(kName, "Unable to allocate memory space for 'pJob->pRasterJob'");
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
 
@@ -168,11 +158,11 @@ VANTRIX_RESULTCODE JobStart(void** phJob, const char* pJobInfoXML)
     if (rc == VANTRIX_RESULTCODE_SUCCESS || rc == VANTRIX_RESULTCODE_JOB_CANCELLED) {
         liveJobHandles.Insert(pJob);
         *phJob = owner.Release();
-        KTLOG(Logger(), ktlog::level_info, kName, "resCode=%d", rc);
+        VANTRIX_LOG_INFO(kName, "resCode=%d", rc);
         return rc;
     }
     pJob->pRasterJob->CleanUpJobMemory();
-    KTLOG(Logger(), ktlog::level_error, kName, "pJob->pRasterJob->JobStart failed. resCode=%d", rc);
+    VANTRIX_LOG_ERROR(kName, "pJob->pRasterJob->JobStart failed. resCode=%d", rc);
     return rc;
 }
 
@@ -185,7 +175,7 @@ constexpr const char* kHandleInvalid = "Invalid parameters. 'hJob' is NULL or in
 // The first line of every per-job export.
 void LogEntry(const char* function)
 {
-    KTLOG(Logger(), ktlog::level_info, function, "Entry point: %s", function);
+    VANTRIX_LOG_INFO(function, "Entry point: %s", function);
 }
 
 // The handle check of the per-job exports: a live handle (nothing behind a
@@ -201,7 +191,7 @@ CJobInfo* CheckHandle(const char* function, void* hJob, bool argumentsGiven, boo
                        (!ending || (pJob->m_pRasterJobFactory != nullptr &&
                                     pJob->m_pfnDestroyRasterJobFactory != nullptr));
     if (!valid) {
-        KTLOG(Logger(), ktlog::level_error, function, "%s", invalidMessage);
+        VANTRIX_LOG_ERROR(function, "%s", invalidMessage);
         return nullptr;
     }
     return pJob;
@@ -209,7 +199,7 @@ CJobInfo* CheckHandle(const char* function, void* hJob, bool argumentsGiven, boo
 
 VANTRIX_RESULTCODE LogResult(const char* function, VANTRIX_RESULTCODE rc)
 {
-    KTLOG(Logger(), ktlog::level_info, function, "resCode=%d", rc);
+    VANTRIX_LOG_INFO(function, "resCode=%d", rc);
     return rc;
 }
 
@@ -217,16 +207,15 @@ VANTRIX_RESULTCODE PageStart(void* hJob, const char* pPageInfoXML)
 {
     constexpr const char* kName = "VANTRIX_PageStart";
     LogEntry(kName);
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: hJob=0x%0X pPageInfoXML=0x%0X",
-          PointerBits(hJob), PointerBits(pPageInfoXML));
+    VANTRIX_LOG_INFO(kName, "Parameters: hJob=0x%0X pPageInfoXML=0x%0X", PointerBits(hJob),
+                     PointerBits(pPageInfoXML));
     CJobInfo* const pJob =
         CheckHandle(kName, hJob, pPageInfoXML != nullptr, false,
                     "Invalid parameters. 'hJob' or 'pPageInfoXML' is NULL or invalid");
     if (pJob == nullptr) {
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: pPageInfoXML=%s",
-          WithoutPrivacyPin(pPageInfoXML).c_str());
+    VANTRIX_LOG_INFO(kName, "Parameters: pPageInfoXML=%s", WithoutPrivacyPin(pPageInfoXML).c_str());
     VANTRIX_RESULTCODE rc;
     {
         // Job starts and page starts parse through process-wide contexts.
@@ -242,19 +231,19 @@ VANTRIX_RESULTCODE RasterStart(void* hJob, const char* pRasterFormatXML, const c
 {
     constexpr const char* kName = "VANTRIX_RasterStart";
     LogEntry(kName);
-    KTLOG(Logger(), ktlog::level_info, kName,
-          "Parameters: hJob=0x%0X pRasterFormatXML=0x%0X pPaletteXML=0x%0X offX=%u "
-          "offY=%u srcX=%u srcY=%u dstX=%u dstY=%u",
-          PointerBits(hJob), PointerBits(pRasterFormatXML), PointerBits(pPaletteXML), offX, offY,
-          srcX, srcY, dstX, dstY);
+    VANTRIX_LOG_INFO(kName,
+                     "Parameters: hJob=0x%0X pRasterFormatXML=0x%0X pPaletteXML=0x%0X offX=%u "
+                     "offY=%u srcX=%u srcY=%u dstX=%u dstY=%u",
+                     PointerBits(hJob), PointerBits(pRasterFormatXML), PointerBits(pPaletteXML),
+                     offX, offY, srcX, srcY, dstX, dstY);
     CJobInfo* const pJob =
         CheckHandle(kName, hJob, pRasterFormatXML != nullptr, false,
                     "Invalid parameters. 'hJob' or 'pRasterFormatXML' is NULL or invalid");
     if (pJob == nullptr) {
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: pRasterFormatXML=%s",
-          WithoutPrivacyPin(pRasterFormatXML).c_str());
+    VANTRIX_LOG_INFO(kName, "Parameters: pRasterFormatXML=%s",
+                     WithoutPrivacyPin(pRasterFormatXML).c_str());
     return LogResult(kName, pJob->pRasterJob->RasterStart(pRasterFormatXML, pPaletteXML, offX, offY,
                                                           srcX, srcY, dstX, dstY));
 }
@@ -263,8 +252,8 @@ VANTRIX_RESULTCODE RasterRow(void* hJob, const uint8_t* pRowData)
 {
     constexpr const char* kName = "VANTRIX_RasterRow";
     LogEntry(kName);
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: hJob=0x%0X pRowData=0x%0X",
-          PointerBits(hJob), PointerBits(pRowData));
+    VANTRIX_LOG_INFO(kName, "Parameters: hJob=0x%0X pRowData=0x%0X", PointerBits(hJob),
+                     PointerBits(pRowData));
     CJobInfo* const pJob =
         CheckHandle(kName, hJob, pRowData != nullptr, false,
                     "Invalid parameters. 'hJob' or 'pRowData' is NULL or invalid");
@@ -279,7 +268,7 @@ template <typename TCall>
 VANTRIX_RESULTCODE ForwardToJob(const char* function, void* hJob, TCall&& call)
 {
     LogEntry(function);
-    KTLOG(Logger(), ktlog::level_info, function, "Parameters: hJob=0x%0X", PointerBits(hJob));
+    VANTRIX_LOG_INFO(function, "Parameters: hJob=0x%0X", PointerBits(hJob));
     CJobInfo* const pJob = CheckHandle(function, hJob, true, false, kHandleInvalid);
     if (pJob == nullptr) {
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
@@ -292,7 +281,7 @@ VANTRIX_RESULTCODE ForwardToJob(const char* function, void* hJob, TCall&& call)
 template <typename TCall> VANTRIX_RESULTCODE EndJob(const char* function, void* hJob, TCall&& call)
 {
     LogEntry(function);
-    KTLOG(Logger(), ktlog::level_info, function, "Parameters: hJob=0x%0X", PointerBits(hJob));
+    VANTRIX_LOG_INFO(function, "Parameters: hJob=0x%0X", PointerBits(hJob));
     CJobInfo* const pJob = CheckHandle(function, hJob, true, true, kHandleInvalid);
     if (pJob == nullptr) {
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
@@ -309,8 +298,8 @@ VANTRIX_RESULTCODE EmbedPrintPreview(void* hJob, const uint8_t* pPrintPreviewBuf
 {
     constexpr const char* kName = "VANTRIX_EmbedPrintPreview";
     LogEntry(kName);
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: hJob=0x%0X pPrintPreviewBuffer=0x%0X",
-          PointerBits(hJob), PointerBits(pPrintPreviewBuffer));
+    VANTRIX_LOG_INFO(kName, "Parameters: hJob=0x%0X pPrintPreviewBuffer=0x%0X", PointerBits(hJob),
+                     PointerBits(pPrintPreviewBuffer));
     CJobInfo* const pJob =
         CheckHandle(kName, hJob, pPrintPreviewBuffer != nullptr, false,
                     "Invalid parameters. 'hJob' or 'pPrintPreviewBuffer' is NULL or invalid");

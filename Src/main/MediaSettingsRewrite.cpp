@@ -4,7 +4,7 @@
 #include "common/LibraryData.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "config/ConfigurationRewrite.h"
-#include "ktlog/ktlog.h"
+#include "ktlog/library_log.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -17,11 +17,6 @@ namespace {
 constexpr const char* kFunction = "VANTRIX_ProcessMediaSettingsData";
 constexpr const char* kCodecError = "\n DECODING CONFIG DAT FILE ERROR";
 
-ktlog::logger* Logger()
-{
-    return libraryData.m_pLogger;
-}
-
 // Reads the file image; 0, -9 or -3 (logged).
 VANTRIX_RESULTCODE ReadImage(const std::string& path, std::vector<char>& image)
 {
@@ -29,15 +24,15 @@ VANTRIX_RESULTCODE ReadImage(const std::string& path, std::vector<char>& image)
     case platform::READ_FILE_OK:
         return VANTRIX_RESULTCODE_SUCCESS;
     case platform::READ_FILE_NOT_AVAILABLE:
-        KTLOG(Logger(), ktlog::level_info, kFunction, "File %s not available", path.c_str());
+        VANTRIX_LOG_INFO(kFunction, "File %s not available", path.c_str());
         return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
     case platform::READ_FILE_NO_MEMORY:
-        KTLOG(Logger(), ktlog::level_error, kFunction, "Unable to allocate memory for pBuff");
+        VANTRIX_LOG_ERROR(kFunction, "Unable to allocate memory for pBuff");
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     case platform::READ_FILE_UNREADABLE:
         break;
     }
-    KTLOG(Logger(), ktlog::level_error, kFunction, "Unable to read bytes");
+    VANTRIX_LOG_ERROR(kFunction, "Unable to read bytes");
     return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
 }
 
@@ -62,10 +57,11 @@ VANTRIX_RESULTCODE RewriteConfigurationFile(const TConfigurationRewrite& request
     const std::string path = folder + "vantorix.dat";
     const std::string backupPath = folder + "vantorix_backup.dat";
     if (platform::IsRegularFile(folder + "vantorix.xml")) {
-        KTLOG(Logger(), ktlog::level_warning, kFunction,
-              "The folder %s also holds vantorix.xml, which the library loads in place of the "
-              "rewritten vantorix.dat",
-              folder.c_str());
+        VANTRIX_LOG_WARNING(
+            kFunction,
+            "The folder %s also holds vantorix.xml, which the library loads in place of the "
+            "rewritten vantorix.dat",
+            folder.c_str());
     }
 
     std::vector<char> image;
@@ -76,7 +72,7 @@ VANTRIX_RESULTCODE RewriteConfigurationFile(const TConfigurationRewrite& request
     CConfigInfoEncodedXML codec;
     std::string text;
     if (!DecodeImage(codec, image, text)) {
-        KTLOG(Logger(), ktlog::level_error, kFunction, "%s", kCodecError);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kCodecError);
         return VANTRIX_RESULTCODE_MEDIA_INFORMATION_INVALID;
     }
 
@@ -96,7 +92,7 @@ VANTRIX_RESULTCODE RewriteConfigurationFile(const TConfigurationRewrite& request
         encoded != nullptr;
     std::unique_ptr<unsigned char[]> encodedOwner(encoded);
     if (!encodedOk) {
-        KTLOG(Logger(), ktlog::level_error, kFunction, "%s", kCodecError);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kCodecError);
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
 
@@ -104,22 +100,22 @@ VANTRIX_RESULTCODE RewriteConfigurationFile(const TConfigurationRewrite& request
     // new one is written, and an older backup would stay for the restore.
     if (platform::ReplaceFile(backupPath, image.data(), image.size()) !=
         platform::REPLACE_FILE_OK) {
-        KTLOG(Logger(), ktlog::level_error, kFunction, "Creation of backup config file is failed");
+        VANTRIX_LOG_ERROR(kFunction, "Creation of backup config file is failed");
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     }
-    KTLOG(Logger(), ktlog::level_info, kFunction, "Creation of backup config file is Successful");
+    VANTRIX_LOG_INFO(kFunction, "Creation of backup config file is Successful");
 
     switch (platform::ReplaceFile(path, encodedOwner.get(), encodedLength)) {
     case platform::REPLACE_FILE_OK:
-        KTLOG(Logger(), ktlog::level_info, kFunction, "Closing Dat File ");
+        VANTRIX_LOG_INFO(kFunction, "Closing Dat File ");
         return VANTRIX_RESULTCODE_SUCCESS;
     case platform::REPLACE_FILE_NOT_CREATED:
-        KTLOG(Logger(), ktlog::level_error, kFunction, "%s", kCodecError);
+        VANTRIX_LOG_ERROR(kFunction, "%s", kCodecError);
         return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
     case platform::REPLACE_FILE_NOT_WRITTEN:
         break;
     }
-    KTLOG(Logger(), ktlog::level_error, kFunction, "Creation of encrypt dat file is failed");
+    VANTRIX_LOG_ERROR(kFunction, "Creation of encrypt dat file is failed");
     return VANTRIX_RESULTCODE_OUT_OF_MEMORY;
 }
 

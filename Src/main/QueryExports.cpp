@@ -2,6 +2,7 @@
 #include "common/LibraryData.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "config/PrinterInfo.h"
+#include "ktlog/library_log.h"
 #include "main/ExportGuard.h"
 #include "model/PrinterModel.h"
 #include "pdls/RasterLangTable.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr const char* kLibraryName = "KT Tessarine Raster Language Library";
 constexpr const char* kProvider = "Kelvaro-Trindle Corporation";
 constexpr uint32_t kLibraryVersion = libversion::kNumber;
-
-ktlog::logger* Logger()
-{
-    return libraryData.m_pLogger;
-}
 
 // Copies at most room - 1 characters of text and zero-fills the rest of the room.
 void CopyText(char* out, size_t room, const char* text)
@@ -45,7 +41,7 @@ const CPrinterModel* FindModel(const char* function, const char* name)
             ? libraryData.m_pConfigInfo->FindPrinterModel(name, false, true)
             : nullptr;
     if (model == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, function, "Printer model not supported");
+        VANTRIX_LOG_ERROR(function, "Printer model not supported");
     }
     return model;
 }
@@ -79,27 +75,25 @@ VANTRIX_RESULTCODE SelectRasterLanguage(const char* function, const TConditionsT
     CXmlDocument conditions;
     CXmlElement* rasterLang = nullptr;
     if (pConditionsXML != nullptr) {
-        KTLOG(Logger(), ktlog::level_info, function, "Parameters: pConditionsXML=%s",
-              pConditionsXML);
+        VANTRIX_LOG_INFO(function, "Parameters: pConditionsXML=%s", pConditionsXML);
         const size_t length = std::strlen(pConditionsXML);
         CXmlElement* root = nullptr;
         if (length > UINT32_MAX ||
             !conditions.ParseBuffer(pConditionsXML, static_cast<unsigned>(length), &root, true,
                                     false) ||
             root == nullptr || std::strcmp(root->GetName(), "Conditions") != 0) {
-            KTLOG(Logger(), ktlog::level_error, function, "%s", texts.rootError);
-            KTLOG(Logger(), ktlog::level_error, function,
-                  "Invalid parameters. Bad Conditions XML contents");
+            VANTRIX_LOG_ERROR(function, "%s", texts.rootError);
+            VANTRIX_LOG_ERROR(function, "Invalid parameters. Bad Conditions XML contents");
             return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
         }
         rasterLang = root->FindChild("RasterLang");
     }
 
     if (rasterLang == nullptr) {
-        KTLOG(Logger(), ktlog::level_info, function, "Raster language not provided");
+        VANTRIX_LOG_INFO(function, "Raster language not provided");
         if (model.defaultRasterLang < 0 ||
             static_cast<size_t>(model.defaultRasterLang) >= model.rasterLangs.size()) {
-            KTLOG(Logger(), ktlog::level_error, function, "Raster language not supported");
+            VANTRIX_LOG_ERROR(function, "Raster language not supported");
             return VANTRIX_RESULTCODE_RASTER_LANGUAGE_NOT_SUPPORTED;
         }
         rasterLangId = static_cast<unsigned>(model.rasterLangs[model.defaultRasterLang].id);
@@ -108,19 +102,17 @@ VANTRIX_RESULTCODE SelectRasterLanguage(const char* function, const TConditionsT
 
     const char* word = rasterLang->GetText();
     if (word == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, function, "%s", texts.rasterLangError);
-        KTLOG(Logger(), ktlog::level_error, function,
-              "Invalid parameters. Bad Conditions XML contents");
+        VANTRIX_LOG_ERROR(function, "%s", texts.rasterLangError);
+        VANTRIX_LOG_ERROR(function, "Invalid parameters. Bad Conditions XML contents");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    KTLOG(Logger(), ktlog::level_info, function, "Raster language provided. pValueRasterLang=%s",
-          word);
+    VANTRIX_LOG_INFO(function, "Raster language provided. pValueRasterLang=%s", word);
     const TRasterLangId id = QueryRasterLangId(word);
     if (id == RASTERLANG_UNSET) {
-        KTLOG(Logger(), ktlog::level_error, function, "Raster language invalid");
+        VANTRIX_LOG_ERROR(function, "Raster language invalid");
     }
     if (id == RASTERLANG_UNSET || model.FindRasterLang(id) == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, function, "Raster language not supported");
+        VANTRIX_LOG_ERROR(function, "Raster language not supported");
         return VANTRIX_RESULTCODE_RASTER_LANGUAGE_NOT_SUPPORTED;
     }
     rasterLangId = static_cast<unsigned>(id);
@@ -134,22 +126,20 @@ VANTRIX_RESULTCODE QueryLibraryInfo(LibraryInfo* pLibraryInfo)
     if (library.Result() != VANTRIX_RESULTCODE_SUCCESS) {
         return library.Result();
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Entry point: VANTRIX_QueryLibraryInfo");
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: pLibraryInfo=0x%0X",
-          PointerBits(pLibraryInfo));
+    VANTRIX_LOG_INFO(kName, "Entry point: VANTRIX_QueryLibraryInfo");
+    VANTRIX_LOG_INFO(kName, "Parameters: pLibraryInfo=0x%0X", PointerBits(pLibraryInfo));
     if (pLibraryInfo == nullptr || pLibraryInfo->size != VANTRIX_LIBRARYINFO_SIZE) {
-        KTLOG(Logger(), ktlog::level_error, kName,
-              "Invalid parameters. 'pLibraryInfo' is NULL or wrong size");
+        VANTRIX_LOG_ERROR(kName, "Invalid parameters. 'pLibraryInfo' is NULL or wrong size");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: pLibraryInfo->size=%u",
-          pLibraryInfo->size);
+    VANTRIX_LOG_INFO(kName, "Parameters: pLibraryInfo->size=%u", pLibraryInfo->size);
     FillLibraryInfo(pLibraryInfo);
-    KTLOG(Logger(), ktlog::level_info, kName,
-          "Result: pLibraryInfo->size=%u     pLibraryInfo->libName=%s     "
-          "pLibraryInfo->provider=%s     pLibraryInfo->version=0x%0X",
-          pLibraryInfo->size, pLibraryInfo->libName, pLibraryInfo->provider, pLibraryInfo->version);
-    KTLOG(Logger(), ktlog::level_info, kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
+    VANTRIX_LOG_INFO(kName,
+                     "Result: pLibraryInfo->size=%u     pLibraryInfo->libName=%s     "
+                     "pLibraryInfo->provider=%s     pLibraryInfo->version=0x%0X",
+                     pLibraryInfo->size, pLibraryInfo->libName, pLibraryInfo->provider,
+                     pLibraryInfo->version);
+    VANTRIX_LOG_INFO(kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
     return VANTRIX_RESULTCODE_SUCCESS;
 }
 
@@ -161,15 +151,15 @@ VANTRIX_RESULTCODE QuerySupportedPrinters(char* pPrinterModels, uint32_t* pNumPr
     if (library.Result() != VANTRIX_RESULTCODE_SUCCESS) {
         return library.Result();
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Entry point: VANTRIX_QuerySupportedPrinters");
-    KTLOG(Logger(), ktlog::level_info, kName,
-          "Parameters: pPrinterModels=0x%0X pNumPrinters=0x%0X pFiltersXML=0x%0X",
-          PointerBits(pPrinterModels), PointerBits(pNumPrinters), PointerBits(pFiltersXML));
+    VANTRIX_LOG_INFO(kName, "Entry point: VANTRIX_QuerySupportedPrinters");
+    VANTRIX_LOG_INFO(kName, "Parameters: pPrinterModels=0x%0X pNumPrinters=0x%0X pFiltersXML=0x%0X",
+                     PointerBits(pPrinterModels), PointerBits(pNumPrinters),
+                     PointerBits(pFiltersXML));
     if (pNumPrinters == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, kName, "Invalid parameters. 'pNumPrinters' is NULL");
+        VANTRIX_LOG_ERROR(kName, "Invalid parameters. 'pNumPrinters' is NULL");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Parameters: *pNumPrinters=%u", *pNumPrinters);
+    VANTRIX_LOG_INFO(kName, "Parameters: *pNumPrinters=%u", *pNumPrinters);
 
     const std::list<CPrinterModel>& models = libraryData.m_pConfigInfo->m_printerModels;
     const uint64_t limit = pPrinterModels != nullptr ? *pNumPrinters : models.size();
@@ -183,46 +173,48 @@ VANTRIX_RESULTCODE QuerySupportedPrinters(char* pPrinterModels, uint32_t* pNumPr
             char* slot =
                 pPrinterModels + static_cast<size_t>(count) * VANTRIX_PRINTER_MODEL_SLOT_SIZE;
             CopyText(slot, VANTRIX_PRINTER_MODEL_SLOT_SIZE, model.Name.c_str());
-            KTLOG(Logger(), ktlog::level_info, kName, "Result: pPrinterModels[%u]=%s", count, slot);
+            VANTRIX_LOG_INFO(kName, "Result: pPrinterModels[%u]=%s", count, slot);
         }
         ++count;
         *pNumPrinters = count;
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Result: *pNumPrinters=%u", *pNumPrinters);
-    KTLOG(Logger(), ktlog::level_info, kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
+    VANTRIX_LOG_INFO(kName, "Result: *pNumPrinters=%u", *pNumPrinters);
+    VANTRIX_LOG_INFO(kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
     return VANTRIX_RESULTCODE_SUCCESS;
 }
 
 void LogPrinterInfo(const char* function, const PrinterInfo* info)
 {
-    KTLOG(Logger(), ktlog::level_info, function,
-          "Result: pPrinterInfo->size=%u     pPrinterInfo->manufacturer=%s     "
-          "pPrinterInfo->family=%s",
-          info->size, info->manufacturer, info->family);
+    VANTRIX_LOG_INFO(function,
+                     "Result: pPrinterInfo->size=%u     pPrinterInfo->manufacturer=%s     "
+                     "pPrinterInfo->family=%s",
+                     info->size, info->manufacturer, info->family);
     for (unsigned i = 0; i < info->numMediaSources && i < VANTRIX_MAX_MEDIA_SOURCES; ++i) {
         const MediaSourceInfo& s = info->mediaSources[i];
-        KTLOG(Logger(), ktlog::level_info, function,
-              "Result: pPrinterInfo->mediaSources[%u]: id=%s     type=%d     "
-              "marginsSmallLeft=%u     marginsSmallTop=%u     marginsSmallRight=%u     "
-              "marginsSmallBottom=%u     marginsNormalLeft=%u     marginsNormalTop=%u     "
-              "marginsNormalRight=%u     marginsNormalBottom=%u     marginsExtendedLeft=%u     "
-              "marginsExtendedTop=%u     marginsExtendedRight=%u     marginsExtendedBottom=%u     "
-              "minWidth=%u     minLength=%u     maxWidth=%u     maxLength=%u",
-              i, s.id, s.type, s.marginsSmallLeft, s.marginsSmallTop, s.marginsSmallRight,
-              s.marginsSmallBottom, s.marginsNormalLeft, s.marginsNormalTop, s.marginsNormalRight,
-              s.marginsNormalBottom, s.marginsExtendedLeft, s.marginsExtendedTop,
-              s.marginsExtendedRight, s.marginsExtendedBottom, s.minWidth, s.minLength, s.maxWidth,
-              s.maxLength);
+        VANTRIX_LOG_INFO(
+            function,
+            "Result: pPrinterInfo->mediaSources[%u]: id=%s     type=%d     "
+            "marginsSmallLeft=%u     marginsSmallTop=%u     marginsSmallRight=%u     "
+            "marginsSmallBottom=%u     marginsNormalLeft=%u     marginsNormalTop=%u     "
+            "marginsNormalRight=%u     marginsNormalBottom=%u     marginsExtendedLeft=%u     "
+            "marginsExtendedTop=%u     marginsExtendedRight=%u     marginsExtendedBottom=%u     "
+            "minWidth=%u     minLength=%u     maxWidth=%u     maxLength=%u",
+            i, s.id, s.type, s.marginsSmallLeft, s.marginsSmallTop, s.marginsSmallRight,
+            s.marginsSmallBottom, s.marginsNormalLeft, s.marginsNormalTop, s.marginsNormalRight,
+            s.marginsNormalBottom, s.marginsExtendedLeft, s.marginsExtendedTop,
+            s.marginsExtendedRight, s.marginsExtendedBottom, s.minWidth, s.minLength, s.maxWidth,
+            s.maxLength);
     }
-    KTLOG(Logger(), ktlog::level_info, function,
-          "Result: pPrinterInfo->numMediaSources=%u     pPrinterInfo->capabilities.basicCaps=0x%0X "
-          "    pPrinterInfo->capabilities.basicCaps2=0x%0X     pPrinterInfo->overspray.left=%u   "
-          "  pPrinterInfo->overspray.top=%u     pPrinterInfo->overspray.right=%u     "
-          "pPrinterInfo->overspray.bottom=%u",
-          info->numMediaSources, info->capabilities.basicCaps, info->capabilities.basicCaps2,
-          static_cast<unsigned>(info->overspray.left), static_cast<unsigned>(info->overspray.top),
-          static_cast<unsigned>(info->overspray.right),
-          static_cast<unsigned>(info->overspray.bottom));
+    VANTRIX_LOG_INFO(
+        function,
+        "Result: pPrinterInfo->numMediaSources=%u     pPrinterInfo->capabilities.basicCaps=0x%0X "
+        "    pPrinterInfo->capabilities.basicCaps2=0x%0X     pPrinterInfo->overspray.left=%u   "
+        "  pPrinterInfo->overspray.top=%u     pPrinterInfo->overspray.right=%u     "
+        "pPrinterInfo->overspray.bottom=%u",
+        info->numMediaSources, info->capabilities.basicCaps, info->capabilities.basicCaps2,
+        static_cast<unsigned>(info->overspray.left), static_cast<unsigned>(info->overspray.top),
+        static_cast<unsigned>(info->overspray.right),
+        static_cast<unsigned>(info->overspray.bottom));
 }
 
 VANTRIX_RESULTCODE QueryPrinterInfo(const char* pPrinterModel, PrinterInfo* pPrinterInfo,
@@ -233,26 +225,27 @@ VANTRIX_RESULTCODE QueryPrinterInfo(const char* pPrinterModel, PrinterInfo* pPri
     if (library.Result() != VANTRIX_RESULTCODE_SUCCESS) {
         return library.Result();
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Entry point: VANTRIX_QueryPrinterInfo");
-    KTLOG(Logger(), ktlog::level_info, kName,
-          "Parameters: pPrinterModel=0x%0X pPrinterInfo=0x%0X pConditionsXML=0x%0X",
-          PointerBits(pPrinterModel), PointerBits(pPrinterInfo), PointerBits(pConditionsXML));
+    VANTRIX_LOG_INFO(kName, "Entry point: VANTRIX_QueryPrinterInfo");
+    VANTRIX_LOG_INFO(
+        kName, "Parameters: pPrinterModel=0x%0X pPrinterInfo=0x%0X pConditionsXML=0x%0X",
+        PointerBits(pPrinterModel), PointerBits(pPrinterInfo), PointerBits(pConditionsXML));
     if (pPrinterModel == nullptr || pPrinterModel[0] == '\0' || pPrinterInfo == nullptr ||
         pPrinterInfo->size != VANTRIX_PRINTERINFO_SIZE ||
         (pPrinterInfo->pAbortSequence != nullptr &&
          (pPrinterInfo->pNumBytesInAbortSequence == nullptr ||
           *pPrinterInfo->pNumBytesInAbortSequence < VANTRIX_MIN_ABORT_SEQUENCE_ROOM))) {
-        KTLOG(Logger(), ktlog::level_error, kName,
-              "Invalid parameters. 'pPrinterModel' or 'pPrinterInfo' is NULL or wrong size or "
-              "'pPrinterInfo->pNumBytesInAbortSequence' is NULL or "
-              "'*pPrinterInfo->pNumBytesInAbortSequence' is too small");
+        VANTRIX_LOG_ERROR(
+            kName, "Invalid parameters. 'pPrinterModel' or 'pPrinterInfo' is NULL or wrong size or "
+                   "'pPrinterInfo->pNumBytesInAbortSequence' is NULL or "
+                   "'*pPrinterInfo->pNumBytesInAbortSequence' is too small");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    KTLOG(Logger(), ktlog::level_info, kName,
-          "Parameters: pPrinterModel=%s pPrinterInfo->size=%u pPrinterInfo->pAbortSequence=0x%0X "
-          "pPrinterInfo->pNumBytesInAbortSequence=0x%0X",
-          pPrinterModel, pPrinterInfo->size, PointerBits(pPrinterInfo->pAbortSequence),
-          PointerBits(pPrinterInfo->pNumBytesInAbortSequence));
+    VANTRIX_LOG_INFO(
+        kName,
+        "Parameters: pPrinterModel=%s pPrinterInfo->size=%u pPrinterInfo->pAbortSequence=0x%0X "
+        "pPrinterInfo->pNumBytesInAbortSequence=0x%0X",
+        pPrinterModel, pPrinterInfo->size, PointerBits(pPrinterInfo->pAbortSequence),
+        PointerBits(pPrinterInfo->pNumBytesInAbortSequence));
 
     const CPrinterModel* model = FindModel(kName, pPrinterModel);
     if (model == nullptr) {
@@ -272,13 +265,13 @@ VANTRIX_RESULTCODE QueryPrinterInfo(const char* pPrinterModel, PrinterInfo* pPri
     // otherwise.
     if (pPrinterInfo->pAbortSequence != nullptr &&
         GetAbortSequenceLength(*model, rasterLangId) > *pPrinterInfo->pNumBytesInAbortSequence) {
-        KTLOG(Logger(), ktlog::level_error, kName,
-              "Invalid parameters. '*pPrinterInfo->pNumBytesInAbortSequence' is too small");
+        VANTRIX_LOG_ERROR(
+            kName, "Invalid parameters. '*pPrinterInfo->pNumBytesInAbortSequence' is too small");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     model->FillPrinterInfo(pPrinterInfo, rasterLangId);
     LogPrinterInfo(kName, pPrinterInfo);
-    KTLOG(Logger(), ktlog::level_info, kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
+    VANTRIX_LOG_INFO(kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
     return VANTRIX_RESULTCODE_SUCCESS;
 }
 
@@ -291,21 +284,21 @@ VANTRIX_RESULTCODE QueryPrinterInfoXML(const char* pPrinterModel, char* pPrinter
     if (library.Result() != VANTRIX_RESULTCODE_SUCCESS) {
         return library.Result();
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Entry point: VANTRIX_QueryPrinterInfoXML");
-    KTLOG(Logger(), ktlog::level_info, kName,
-          "Parameters: pPrinterModel=0x%0X pPrinterInfoXML=0x%0X pNumBytesInPrinterInfoXML=0x%0X "
-          "pConditionsXML=0x%0X",
-          PointerBits(pPrinterModel), PointerBits(pPrinterInfoXML),
-          PointerBits(pNumBytesInPrinterInfoXML), PointerBits(pConditionsXML));
+    VANTRIX_LOG_INFO(kName, "Entry point: VANTRIX_QueryPrinterInfoXML");
+    VANTRIX_LOG_INFO(
+        kName,
+        "Parameters: pPrinterModel=0x%0X pPrinterInfoXML=0x%0X pNumBytesInPrinterInfoXML=0x%0X "
+        "pConditionsXML=0x%0X",
+        PointerBits(pPrinterModel), PointerBits(pPrinterInfoXML),
+        PointerBits(pNumBytesInPrinterInfoXML), PointerBits(pConditionsXML));
     if (pPrinterModel == nullptr || pPrinterModel[0] == '\0' ||
         pNumBytesInPrinterInfoXML == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, kName,
-              "Invalid parameters. 'pPrinterModel' or 'pNumBytesInPrinterInfoXML is NULL");
+        VANTRIX_LOG_ERROR(
+            kName, "Invalid parameters. 'pPrinterModel' or 'pNumBytesInPrinterInfoXML is NULL");
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
-    KTLOG(Logger(), ktlog::level_info, kName,
-          "Parameters: pPrinterModel=%s *pNumBytesInPrinterInfoXML=%u", pPrinterModel,
-          *pNumBytesInPrinterInfoXML);
+    VANTRIX_LOG_INFO(kName, "Parameters: pPrinterModel=%s *pNumBytesInPrinterInfoXML=%u",
+                     pPrinterModel, *pNumBytesInPrinterInfoXML);
 
     const CPrinterModel* model = FindModel(kName, pPrinterModel);
     if (model == nullptr) {
@@ -313,16 +306,16 @@ VANTRIX_RESULTCODE QueryPrinterInfoXML(const char* pPrinterModel, char* pPrinter
     }
     if (pPrinterInfoXML == nullptr) {
         *pNumBytesInPrinterInfoXML = VANTRIX_PRINTER_INFO_XML_ROOM;
-        KTLOG(Logger(), ktlog::level_info, kName, "Result: *pNumBytesInPrinterInfoXML=%u",
-              *pNumBytesInPrinterInfoXML);
-        KTLOG(Logger(), ktlog::level_info, kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
+        VANTRIX_LOG_INFO(kName, "Result: *pNumBytesInPrinterInfoXML=%u",
+                         *pNumBytesInPrinterInfoXML);
+        VANTRIX_LOG_INFO(kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
         return VANTRIX_RESULTCODE_SUCCESS;
     }
     constexpr const char* kTooSmall =
         "Invalid parameters. '*pNumBytesInPrinterInfoXML' is too small";
     const uint32_t room = *pNumBytesInPrinterInfoXML;
     if (room < VANTRIX_PRINTER_INFO_XML_ROOM) {
-        KTLOG(Logger(), ktlog::level_error, kName, "%s", kTooSmall);
+        VANTRIX_LOG_ERROR(kName, "%s", kTooSmall);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     unsigned rasterLangId = 0;
@@ -337,14 +330,13 @@ VANTRIX_RESULTCODE QueryPrinterInfoXML(const char* pPrinterModel, char* pPrinter
     }
     uint32_t length = 0;
     if (!model->GetPrinterInfoXML(pPrinterInfoXML, room, rasterLangId, &length)) {
-        KTLOG(Logger(), ktlog::level_error, kName, "%s", kTooSmall);
+        VANTRIX_LOG_ERROR(kName, "%s", kTooSmall);
         return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
     }
     *pNumBytesInPrinterInfoXML = length;
-    KTLOG(Logger(), ktlog::level_info, kName,
-          "Result: pPrinterInfoXML=%s     *pNumBytesInPrinterInfoXML=%u", pPrinterInfoXML,
-          *pNumBytesInPrinterInfoXML);
-    KTLOG(Logger(), ktlog::level_info, kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
+    VANTRIX_LOG_INFO(kName, "Result: pPrinterInfoXML=%s     *pNumBytesInPrinterInfoXML=%u",
+                     pPrinterInfoXML, *pNumBytesInPrinterInfoXML);
+    VANTRIX_LOG_INFO(kName, "resCode=VANTRIX_RESULTCODE_SUCCESS");
     return VANTRIX_RESULTCODE_SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 #include "config/ConfigurationRewrite.h"
 #include "config/IConfigInfo.h"
 #include "config/OndaraPlatform.h"
+#include "ktlog/library_log.h"
 #include "main/ExportGuard.h"
 #include "main/MediaSettingsRewrite.h"
 #include "model/ModelNameRules.h"
@@ -26,11 +27,6 @@ constexpr uint32_t kContoneMediaFlexibility = 0x8000;
 const TInvalidationLog kInvalidationLog = {
     ktlog::level_info, "size of JobMemory MAP = %d", "found a JobUUID having IMDB PTR = %p",
     "NoOfSamePtrs == (%d).", "NoOfSamePtrs == (%d). So deallocating present IMDB"};
-
-ktlog::logger* Logger()
-{
-    return libraryData.m_pLogger;
-}
 
 // One of the four reconfiguration exports, with its own texts.
 struct TReconfigureExport
@@ -92,11 +88,10 @@ void LogParameters(const TReconfigureExport& exp, const char* pPrinterModel,
 {
     const void* media = exp.byBuffer ? static_cast<const void*>(input.buffer) : input.file;
     if (exp.withMode) {
-        KTLOG(Logger(), ktlog::level_info, exp.name, exp.parameters, PointerBits(pPrinterModel),
-              PointerBits(media), static_cast<int>(mode));
+        VANTRIX_LOG_INFO(exp.name, exp.parameters, PointerBits(pPrinterModel), PointerBits(media),
+                         static_cast<int>(mode));
     } else {
-        KTLOG(Logger(), ktlog::level_info, exp.name, exp.parameters, PointerBits(pPrinterModel),
-              PointerBits(media));
+        VANTRIX_LOG_INFO(exp.name, exp.parameters, PointerBits(pPrinterModel), PointerBits(media));
     }
 }
 
@@ -109,14 +104,13 @@ void LogNamedParameters(const TReconfigureExport& exp, const char* pPrinterModel
     if (exp.byBuffer) {
         // At most length bytes of the buffer, which need not end in a NUL.
         const int shown = input.length > INT_MAX ? INT_MAX : static_cast<int>(input.length);
-        KTLOG(Logger(), ktlog::level_info, exp.name, exp.namedParameters, pPrinterModel, shown,
-              input.buffer, static_cast<int>(mode));
+        VANTRIX_LOG_INFO(exp.name, exp.namedParameters, pPrinterModel, shown, input.buffer,
+                         static_cast<int>(mode));
     } else if (exp.withMode) {
-        KTLOG(Logger(), ktlog::level_info, exp.name, exp.namedParameters, pPrinterModel, input.file,
-              static_cast<int>(mode));
+        VANTRIX_LOG_INFO(exp.name, exp.namedParameters, pPrinterModel, input.file,
+                         static_cast<int>(mode));
     } else {
-        KTLOG(Logger(), ktlog::level_info, exp.name, exp.namedParameters, pPrinterModel,
-              input.file);
+        VANTRIX_LOG_INFO(exp.name, exp.namedParameters, pPrinterModel, input.file);
     }
 }
 
@@ -188,41 +182,42 @@ VANTRIX_RESULTCODE Reconfigure(const TReconfigureExport& exp, const char* pPrint
         if (library.Result() != VANTRIX_RESULTCODE_SUCCESS) {
             return library.Result();
         }
-        KTLOG(Logger(), ktlog::level_info, exp.name, "%s", exp.entry);
+        VANTRIX_LOG_INFO(exp.name, "%s", exp.entry);
         LogParameters(exp, pPrinterModel, input, mode);
         if (!ArgumentsGiven(exp, pPrinterModel, input)) {
-            KTLOG(Logger(), ktlog::level_error, exp.name, "%s", exp.invalidParameters);
+            VANTRIX_LOG_ERROR(exp.name, "%s", exp.invalidParameters);
             return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
         }
         if (exp.withMode && mode > VANTRIX_RECONFIGUREMODE_CONTONE_AND_HALFTONE) {
-            KTLOG(Logger(), ktlog::level_error, exp.name,
-                  "Invalid parameters. 'eReconfigureMode' is not 0, 1 or 2");
+            VANTRIX_LOG_ERROR(exp.name, "Invalid parameters. 'eReconfigureMode' is not 0, 1 or 2");
             return VANTRIX_RESULTCODE_INVALID_PARAMETERS;
         }
         LogNamedParameters(exp, pPrinterModel, input, mode);
         model = CopyOfModel(pPrinterModel);
     }
     if (model == nullptr) {
-        KTLOG(Logger(), ktlog::level_error, exp.name, "Printer model not supported");
+        VANTRIX_LOG_ERROR(exp.name, "Printer model not supported");
         return VANTRIX_RESULTCODE_PRINTER_MODEL_NOT_SUPPORTED;
     }
     if ((model->basicCaps2 & kMediaFlexibility) == 0) {
-        KTLOG(Logger(), ktlog::level_error, exp.name,
-              "The Printer Model= %s doesn't Support MediaFlexibility capability", pPrinterModel);
+        VANTRIX_LOG_ERROR(exp.name,
+                          "The Printer Model= %s doesn't Support MediaFlexibility capability",
+                          pPrinterModel);
         return VANTRIX_RESULTCODE_MEDIA_FLEXIBILITY_NOT_SUPPORTED;
     }
     if (exp.withMode && mode != VANTRIX_RECONFIGUREMODE_HALFTONE &&
         (model->basicCaps2 & kContoneMediaFlexibility) == 0) {
-        KTLOG(Logger(), ktlog::level_error, exp.name,
-              "The Printer Model= %s doesn't Support Contone MediaFlexibility capability",
-              pPrinterModel);
+        VANTRIX_LOG_ERROR(
+            exp.name, "The Printer Model= %s doesn't Support Contone MediaFlexibility capability",
+            pPrinterModel);
         return VANTRIX_RESULTCODE_CONTONE_MEDIA_FLEXIBILITY_NOT_SUPPORTED;
     }
     // Only the Ilvex platform group has both kinds of print modes to rewrite.
     if (exp.withMode && !IsIlvexPlatformGroupModel(model->Name)) {
-        KTLOG(Logger(), ktlog::level_error, exp.name,
-              "The Printer Model= %s has no contone and halftone print modes to reconfigure",
-              pPrinterModel);
+        VANTRIX_LOG_ERROR(
+            exp.name,
+            "The Printer Model= %s has no contone and halftone print modes to reconfigure",
+            pPrinterModel);
         return VANTRIX_RESULTCODE_ERROR;
     }
 
@@ -255,8 +250,7 @@ VANTRIX_RESULTCODE ReplaceConfigurationFile()
     }
     // One rename: "vantorix.dat" is the old file or the backup at every moment.
     if (!platform::RenameFileOver(backupPath, path)) {
-        KTLOG(Logger(), ktlog::level_error, kName, "Unable to replace %s by %s", path.c_str(),
-              backupPath.c_str());
+        VANTRIX_LOG_ERROR(kName, "Unable to replace %s by %s", path.c_str(), backupPath.c_str());
         return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
     }
     {
@@ -267,7 +261,7 @@ VANTRIX_RESULTCODE ReplaceConfigurationFile()
             return initialised;
         }
     }
-    KTLOG(Logger(), ktlog::level_info, kName, "Configuration file is replaced");
+    VANTRIX_LOG_INFO(kName, "Configuration file is replaced");
     return VANTRIX_RESULTCODE_SUCCESS;
 }
 

@@ -1,6 +1,6 @@
 #include "pdls/Galvor/GalvorContext.h"
 
-#include "pdls/Galvor/GalvorLog.h"
+#include "ktlog/library_log.h"
 
 #include <cstring>
 #include <limits>
@@ -87,14 +87,14 @@ bool CGalvorContext::PrepareRowQueue()
     const uint64_t areaSize = kBandHeaderSize + kBandRows * rowSize;
     // A band record goes out in one write, whose length is 32 bits.
     if (areaSize > std::numeric_limits<uint32_t>::max()) {
-        GALVOR_LOG_ERROR(kFunction, "Raster row of %u pixels is too wide for a band",
-                         m_rasterRowWidth);
+        VANTRIX_LOG_ERROR(kFunction, "Raster row of %u pixels is too wide for a band",
+                          m_rasterRowWidth);
         return false;
     }
     try {
         m_rowQueue.assign(static_cast<std::size_t>(areaSize * m_planeCount), 0);
     } catch (const std::bad_alloc&) {
-        GALVOR_LOG_ERROR(kFunction, "Unable to allocate memory for the raster rows");
+        VANTRIX_LOG_ERROR(kFunction, "Unable to allocate memory for the raster rows");
         m_rowQueue.clear();
         return false;
     }
@@ -148,14 +148,14 @@ void CGalvorContext::SendRowPlane(const unsigned char* row, unsigned planeCount)
     if (m_rasterRowWidth == 0 && m_rasterRowHeight == 0) {
         m_rasterRowWidth = m_config.pageWidth;
         m_rasterRowHeight = m_config.pageHeight;
-        GALVOR_LOG_INFO(kFunction, "RasterRowWidth and RasterRowHeight are NULL so assigning them "
-                                   "width and height of Page");
+        VANTRIX_LOG_INFO(kFunction, "RasterRowWidth and RasterRowHeight are NULL so assigning them "
+                                    "width and height of Page");
     } else if (m_rasterRowWidth != m_config.pageWidth || m_rasterRowHeight != m_config.pageHeight) {
-        GALVOR_LOG_ERROR(
+        VANTRIX_LOG_ERROR(
             kFunction, "PageWidth and RasterRowWidth/PageHeight and RasterRowHeight are not same");
     }
     if (m_rasterRowHeight < m_receivedRows && !m_rowCountLogged) {
-        GALVOR_LOG_ERROR(kFunction, "Number of RasterRows is less than actual PageHeight");
+        VANTRIX_LOG_ERROR(kFunction, "Number of RasterRows is less than actual PageHeight");
         m_rowCountLogged = true;
     }
 

@@ -1,7 +1,7 @@
 #include "pdls/Galvor/Galvorlang.h"
 
+#include "ktlog/library_log.h"
 #include "pdls/DataDump.h"
-#include "pdls/Galvor/GalvorLog.h"
 #include "pdls/Galvor/GalvorTicketText.h"
 #include "pdls/Galvor/GalvorUserName.h"
 #include "pdls/PDLClock.h"
@@ -203,7 +203,7 @@ bool CGalvorlang::StartPage(const _IRasterLangConfig& config)
 {
     const auto* page = dynamic_cast<const _TGalvorRasterLangConfig*>(&config);
     if (page == nullptr) {
-        GALVOR_LOG_ERROR("CGalvorlang::StartPage", "Page record of another raster language");
+        VANTRIX_LOG_ERROR("CGalvorlang::StartPage", "Page record of another raster language");
         return false;
     }
     m_pageConfig = *page;
@@ -312,9 +312,9 @@ bool CGalvorlang::StartRaster(const TRasterInfo& info)
     const std::string ticket =
         BuildJobTicket(m_pageConfig, m_jobName, planes, GetCachedUserName(), timeStamp);
     if (ticket.size() > kMaxJobTicketLength) {
-        GALVOR_LOG_ERROR(kFunction, "Job ticket of %u characters is longer than %u",
-                         static_cast<unsigned>(ticket.size()),
-                         static_cast<unsigned>(kMaxJobTicketLength));
+        VANTRIX_LOG_ERROR(kFunction, "Job ticket of %u characters is longer than %u",
+                          static_cast<unsigned>(ticket.size()),
+                          static_cast<unsigned>(kMaxJobTicketLength));
         return false;
     }
 

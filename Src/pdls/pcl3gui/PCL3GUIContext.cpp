@@ -3,9 +3,9 @@
 #include "compress/ICompressor.h"
 #include "compress/KTAPipeline.h"
 #include "compress/PlaneGeometry.h"
+#include "ktlog/library_log.h"
 #include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
-#include "pdls/PdlsLog.h"
 #include "pdls/RowCompressorFactory.h"
 
 #include <cstdarg>
@@ -423,17 +423,17 @@ bool CPCL3GUIContext::EndRaster(bool endOfPage)
 {
     static const char kFunction[] = "CPCL3GUIContext::EndRaster";
     const TRasterInfo& info = m_rasterTransferInfo;
-    PDLS_LOG_INFO(kFunction,
-                  "....... CPCL3GUIContext::EndRaster completeWithBlanks = %u "
-                  "m_rasterTransferInfo.srcY= %u ",
-                  unsigned(info.completeWithBlanks), info.srcY);
+    VANTRIX_LOG_INFO(kFunction,
+                     "....... CPCL3GUIContext::EndRaster completeWithBlanks = %u "
+                     "m_rasterTransferInfo.srcY= %u ",
+                     unsigned(info.completeWithBlanks), info.srcY);
     if (!m_blockOpen) {
         return true;
     }
     if (info.completeWithBlanks && info.srcY != 0 && m_rowsInBlock < info.srcY) {
         const uint32_t missing = info.srcY - m_rowsInBlock;
-        PDLS_LOG_INFO(kFunction, "Raster block incomplete. Trying to fill %u rows with blanks",
-                      missing);
+        VANTRIX_LOG_INFO(kFunction, "Raster block incomplete. Trying to fill %u rows with blanks",
+                         missing);
         SendBlankBlockRows(missing);
     }
     if (m_compressor != nullptr) {
@@ -460,8 +460,8 @@ bool CPCL3GUIContext::SendBlankBlockRows(uint32_t count)
 {
     std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[m_sendBytes]);
     if (row == nullptr) {
-        PDLS_LOG_ERROR("CPCL3GUIContext::SendBlankBlockRows",
-                       "Unable to allocate memory for blank row");
+        VANTRIX_LOG_ERROR("CPCL3GUIContext::SendBlankBlockRows",
+                          "Unable to allocate memory for blank row");
         return false;
     }
     std::memset(row.get(), WhiteByte(), m_sendBytes);

@@ -1,7 +1,7 @@
 #include "pdls/rtl/RTLContext.h"
 
 #include "compress/KTAPipeline.h"
-#include "pdls/PdlsLog.h"
+#include "ktlog/library_log.h"
 #include "pdls/RowCompressorFactory.h"
 
 #include <algorithm>
@@ -491,7 +491,7 @@ bool CRTLContext::SendBlankBlockRows(uint32_t rows)
         }
         const uint32_t bits = format.GetBitsPerPixel();
         if (white == kNoEntry || bits == 0) {
-            PDLS_LOG_ERROR(kFunction, "Unable to build a blank row");
+            VANTRIX_LOG_ERROR(kFunction, "Unable to build a blank row");
             return false;
         }
         uint32_t value = 0;
@@ -511,7 +511,7 @@ bool CRTLContext::SendBlankBlockRows(uint32_t rows)
     if (total > 0) {
         row.reset(new (std::nothrow) unsigned char[total]);
         if (!row) {
-            PDLS_LOG_ERROR(kFunction, "Unable to allocate memory for blank row");
+            VANTRIX_LOG_ERROR(kFunction, "Unable to allocate memory for blank row");
             return false;
         }
         std::memset(row.get(), fill, total);
@@ -542,8 +542,8 @@ bool CRTLContext::EndRaster(bool endOfPage)
     const TRasterInfo& info = m_rasterTransferInfo;
     if (info.completeWithBlanks && rowsInBlock < info.srcY) {
         const uint32_t missing = info.srcY - rowsInBlock;
-        PDLS_LOG_INFO("CRTLContext::EndRaster",
-                      "Raster block incomplete. Trying to fill %u rows with blanks", missing);
+        VANTRIX_LOG_INFO("CRTLContext::EndRaster",
+                         "Raster block incomplete. Trying to fill %u rows with blanks", missing);
         SendBlankBlockRows(missing);
     }
     if (compressor) {
