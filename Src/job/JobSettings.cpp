@@ -1,5 +1,6 @@
 #include "job/JobSettings.h"
 
+#include "model/MarginLayout.h"
 #include "model/PrintMode.h"
 
 #include <cstring>
@@ -40,8 +41,8 @@ void TJobSettings::Reset()
     pPrintMode = nullptr;
     mediaTypeName.clear();
     mediaTypeSendCommand = -1;
-    marginType = 2;
-    marginLayoutMethod = 0;
+    marginType = kMarginTypeNormal;
+    marginLayoutMethod = kLayoutMethodExcluded;
     userMarginLeft = userMarginTop = userMarginRight = userMarginBottom = 0;
     oversprayLeft = oversprayTop = oversprayRight = oversprayBottom = 0;
     cropMarks = -1;

@@ -9,6 +9,7 @@
 #include "job/RasterJob.h"
 #include "ktlog/library_log.h"
 #include "model/EnumWords.h"
+#include "model/MarginLayout.h"
 #include "model/NumberText.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementList.h"
@@ -327,11 +328,13 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
     TJobSettings& settings = data.pRasterJob->m_jobSettings;
     const CXmlElement* pElement = pMarginTypeElement;
 
-    static const TWord kMarginTypes[] = {
-        {"NoMargins", 0}, {"Small", 1}, {"Normal", 2}, {"Extended", 3}};
+    static const TWord kMarginTypes[] = {{"NoMargins", kMarginTypeNoMargins},
+                                         {"Small", kMarginTypeSmall},
+                                         {"Normal", kMarginTypeNormal},
+                                         {"Extended", kMarginTypeExtended}};
     const char* text = pElement->GetText();
     if (jobticket::TextIs(text, "UserDefined")) {
-        settings.marginType = 4;
+        settings.marginType = kMarginTypeUserDefined;
         int32_t* const margins[] = {&settings.userMarginLeft, &settings.userMarginTop,
                                     &settings.userMarginRight, &settings.userMarginBottom};
         const char* const names[] = {"marginLeft", "marginTop", "marginRight", "marginBottom"};
@@ -350,13 +353,15 @@ int JobStartData::ParseMarginLayoutFromXml(CXmlElement*& pMarginTypeElement, Job
 
     char method[kAttributeBufferSize];
     if (!pElement->GetAttribute("method", method, sizeof(method))) {
-        settings.marginLayoutMethod = -1;
+        settings.marginLayoutMethod = kLayoutMethodNone;
         return 1;
     }
-    static const TWord kMethods[] = {
-        {"Excluded", 0}, {"Included", 1}, {"OverSize", 2}, {"Autofit", 3}};
+    static const TWord kMethods[] = {{"Excluded", kLayoutMethodExcluded},
+                                     {"Included", kLayoutMethodIncluded},
+                                     {"OverSize", kLayoutMethodOverSize},
+                                     {"Autofit", kLayoutMethodAutofit}};
     if (jobticket::TextIs(method, "Crop")) {
-        settings.marginLayoutMethod = 4;
+        settings.marginLayoutMethod = kLayoutMethodCrop;
         uint16_t* const overspray[] = {&settings.oversprayLeft, &settings.oversprayTop,
                                        &settings.oversprayRight, &settings.oversprayBottom};
         const char* const names[] = {"oversprayLeft", "oversprayTop", "oversprayRight",

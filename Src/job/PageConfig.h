@@ -7,6 +7,7 @@
 
 #include "job/JobSettings.h"
 #include "model/Capabilities.h"
+#include "model/MarginLayout.h"
 #include "model/PrintMode.h"
 #include "model/PrinterModel.h"
 #include "pdls/IRasterLang.h"
@@ -19,14 +20,6 @@
 class CRasterJob;
 
 namespace pageconfig {
-
-// Margin types and layout methods of the job settings.
-constexpr int32_t kMarginTypeNoMargins = 0;
-constexpr int32_t kLayoutMethodExcluded = 0;
-constexpr int32_t kLayoutMethodIncluded = 1;
-constexpr int32_t kLayoutMethodOverSize = 2;
-constexpr int32_t kLayoutMethodAutofit = 3;
-constexpr int32_t kLayoutMethodCrop = 4;
 
 // The LanguageCommands values of the selected print mode, whatever its kind,
 // and its resolutions. Values a kind does not have stay empty or -1234.

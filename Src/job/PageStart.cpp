@@ -7,6 +7,7 @@
 #include "job/RasterJob.h"
 #include "ktlog/library_log.h"
 #include "model/Capabilities.h"
+#include "model/MarginLayout.h"
 #include "model/ModelNameRules.h"
 #include "model/NumberText.h"
 #include "model/PrintMode.h"
@@ -28,8 +29,6 @@ const char* const kFunction = "CRasterJob::PageStart";
 const char* const kSizeMessage =
     "Invalid parameters. Bad Page Info XML contents or page width/height is 0";
 
-constexpr int32_t kMarginTypeSmall = 1;
-constexpr int32_t kMarginTypeUserDefined = 4;
 // Attribute values are read into a buffer of this size, cut to one less.
 constexpr unsigned kAttributeRoom = 1024;
 
@@ -201,7 +200,7 @@ void PrintableArea(const TJobSettings& settings, uint32_t width, uint32_t height
             *printableHeight =
                 int64_t{height} - settings.userMarginTop - int64_t{settings.userMarginBottom};
         }
-    } else if (settings.marginLayoutMethod == pageconfig::kLayoutMethodCrop) {
+    } else if (settings.marginLayoutMethod == kLayoutMethodCrop) {
         *printableWidth = int64_t{width} + settings.oversprayLeft + settings.oversprayRight;
         if (height != 0) {
             *printableHeight = int64_t{height} + settings.oversprayTop + settings.oversprayBottom;

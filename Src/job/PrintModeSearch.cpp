@@ -7,6 +7,7 @@
 #include "job/RasterJob.h"
 #include "ktlog/library_log.h"
 #include "model/Capabilities.h"
+#include "model/MarginLayout.h"
 #include "model/ModelNameRules.h"
 #include "model/NumberText.h"
 #include "model/PrintMode.h"
@@ -26,25 +27,6 @@
 namespace {
 
 const char* const kFunction = "JobStartData::SearchValidPrintmodes";
-
-// Margin types and layout methods of the job settings.
-enum
-{
-    MARGIN_NOMARGINS = 0,
-    MARGIN_SMALL = 1,
-    MARGIN_NORMAL = 2,
-    MARGIN_EXTENDED = 3,
-    MARGIN_USERDEFINED = 4
-};
-enum
-{
-    LAYOUT_NONE = -1,
-    LAYOUT_EXCLUDED = 0,
-    LAYOUT_INCLUDED = 1,
-    LAYOUT_OVERSIZE = 2,
-    LAYOUT_AUTOFIT = 3,
-    LAYOUT_CROP = 4
-};
 
 // The margin of a borderless Ondara job: -5 mm, in 1/9600 inch.
 int32_t OndaraBorderlessMargin()
@@ -402,12 +384,12 @@ int CPrintModeSearch::SettleMargins()
     const int32_t method = m_settings.marginLayoutMethod;
 
     bool combination = false;
-    if (type >= MARGIN_SMALL && type <= MARGIN_EXTENDED) {
-        combination = method >= LAYOUT_EXCLUDED && method <= LAYOUT_OVERSIZE;
-    } else if (type == MARGIN_NOMARGINS) {
-        combination = method == LAYOUT_AUTOFIT || method == LAYOUT_CROP;
-    } else if (type == MARGIN_USERDEFINED) {
-        combination = method == LAYOUT_NONE;
+    if (type >= kMarginTypeSmall && type <= kMarginTypeExtended) {
+        combination = method >= kLayoutMethodExcluded && method <= kLayoutMethodOverSize;
+    } else if (type == kMarginTypeNoMargins) {
+        combination = method == kLayoutMethodAutofit || method == kLayoutMethodCrop;
+    } else if (type == kMarginTypeUserDefined) {
+        combination = method == kLayoutMethodNone;
     }
     if (!combination) {
         return Fail(VANTRIX_RESULTCODE_INVALID_PARAMETERS,
@@ -416,16 +398,16 @@ int CPrintModeSearch::SettleMargins()
 
     bool typeSupported = true;
     switch (type) {
-    case MARGIN_NOMARGINS:
+    case kMarginTypeNoMargins:
         typeSupported = Caps(kCapMarginTypeNoMargins);
         break;
-    case MARGIN_SMALL:
+    case kMarginTypeSmall:
         typeSupported = Caps(kCapMarginTypeSmall);
         break;
-    case MARGIN_EXTENDED:
+    case kMarginTypeExtended:
         typeSupported = Caps(kCapMarginTypeExtended);
         break;
-    case MARGIN_USERDEFINED:
+    case kMarginTypeUserDefined:
         typeSupported = Caps2(kCap2MarginTypeUserDefined);
         break;
     default:
@@ -437,20 +419,20 @@ int CPrintModeSearch::SettleMargins()
 
     bool methodSupported = false;
     switch (method) {
-    case LAYOUT_NONE:
-    case LAYOUT_EXCLUDED:
+    case kLayoutMethodNone:
+    case kLayoutMethodExcluded:
         methodSupported = true;
         break;
-    case LAYOUT_INCLUDED:
+    case kLayoutMethodIncluded:
         methodSupported = Caps(kCapMarginLayoutMethodIncluded);
         break;
-    case LAYOUT_OVERSIZE:
+    case kLayoutMethodOverSize:
         methodSupported = Caps2(kCap2MarginLayoutMethodOverSize);
         break;
-    case LAYOUT_AUTOFIT:
+    case kLayoutMethodAutofit:
         methodSupported = Caps(kCapMarginLayoutMethodAutofit);
         break;
-    case LAYOUT_CROP:
+    case kLayoutMethodCrop:
         methodSupported = Caps(kCapMarginLayoutMethodCrop);
         break;
     default:
@@ -462,19 +444,19 @@ int CPrintModeSearch::SettleMargins()
     }
 
     TMargins margins;
-    if (type == MARGIN_USERDEFINED) {
+    if (type == kMarginTypeUserDefined) {
         return 0; // the values of the MarginType element stand
     }
-    if (type == MARGIN_NOMARGINS) {
+    if (type == kMarginTypeNoMargins) {
         if (Ondara()) {
             const int32_t m = OndaraBorderlessMargin();
             margins = {m, m, m, m};
         }
-    } else if (method == LAYOUT_EXCLUDED) {
+    } else if (method == kLayoutMethodExcluded) {
         const TMediaSource& source = *m_settings.pMediaSource;
-        margins = type == MARGIN_SMALL    ? source.marginsSmall
-                  : type == MARGIN_NORMAL ? source.marginsNormal
-                                          : source.marginsExtended;
+        margins = type == kMarginTypeSmall    ? source.marginsSmall
+                  : type == kMarginTypeNormal ? source.marginsNormal
+                                              : source.marginsExtended;
     }
     m_settings.userMarginLeft = margins.left;
     m_settings.userMarginTop = margins.top;

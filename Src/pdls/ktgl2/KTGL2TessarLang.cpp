@@ -1,5 +1,6 @@
 #include "pdls/ktgl2/KTGL2TessarLang.h"
 
+#include "model/MarginLayout.h"
 #include "model/ModelNameRules.h"
 #include "model/PrintMode.h"
 #include "pdls/CancelSequenceWriter.h"
@@ -298,11 +299,12 @@ void CKTGL2TessarLang::SendPJLSettings()
     SendPaperSize();
     SendOrientation();
     SendMargins(page.marginType);
-    if (page.marginType == 1 || page.marginType == 2 || page.marginType == 3 ||
-        page.marginType == -1) {
+    // A page record without a margin type holds -1.
+    if (page.marginType == kMarginTypeSmall || page.marginType == kMarginTypeNormal ||
+        page.marginType == kMarginTypeExtended || page.marginType == -1) {
         SendMarginLayout(page.marginLayout);
     }
-    if (page.marginType == 0) {
+    if (page.marginType == kMarginTypeNoMargins) {
         SendBorderlessMethod(page.borderlessMethod);
     }
     if (page.flags & RASTERLANG_FLAG_PJL_MARGIN_VALUES_SUPPORT) {

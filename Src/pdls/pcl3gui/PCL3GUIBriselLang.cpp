@@ -1,5 +1,6 @@
 #include "pdls/pcl3gui/PCL3GUIBriselLang.h"
 
+#include "model/MarginLayout.h"
 #include "pdls/CancelSequenceWriter.h"
 #include "pdls/DataDump.h"
 #include "pdls/PDLClock.h"
@@ -8,8 +9,6 @@ namespace {
 
 constexpr int32_t kPCLNotSent = -1234;
 constexpr int32_t kNoMarginType = -1;
-constexpr int32_t kMarginTypeNoMargins = 0;
-constexpr int32_t kMarginTypeSmall = 1;
 
 // Both contexts always run with the PCL reset before every universal exit, no
 // PJL between pages and the source raster width: the universal exit and the end

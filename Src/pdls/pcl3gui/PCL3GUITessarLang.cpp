@@ -1,5 +1,6 @@
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
 
+#include "model/MarginLayout.h"
 #include "model/ModelNameRules.h"
 #include "pdls/CancelSequenceWriter.h"
 #include "pdls/DataDump.h"
@@ -181,9 +182,11 @@ void CPCL3GUITessarLang::SendPJLSettings(bool anyMediaType)
     CPJLContext::SendManualDuplex(page.manualDuplex);
     CPJLContext::SendPaperSize();
     CPJLContext::SendMargins(page.marginType);
-    if (page.marginType == -1 || (page.marginType >= 1 && page.marginType <= 3)) {
+    // A page record without a margin type holds -1.
+    if (page.marginType == -1 ||
+        (page.marginType >= kMarginTypeSmall && page.marginType <= kMarginTypeExtended)) {
         CPJLContext::SendMarginLayout(page.marginLayout);
-    } else if (page.marginType == 0) {
+    } else if (page.marginType == kMarginTypeNoMargins) {
         CPJLContext::SendBorderlessMethod(page.borderlessMethod);
     }
     if (page.flags & RASTERLANG_FLAG_PJL_MARGIN_VALUES_SUPPORT) {
