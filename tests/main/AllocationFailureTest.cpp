@@ -170,7 +170,7 @@ TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
     UseConfiguration({Printer()});
     uint32_t count = 0;
     ASSERT_EQ(0, VANTRIX_QuerySupportedPrinters(nullptr, &count, nullptr));
-    testsupport::CHostReceiver host;
+    testsupport::CHostStream host;
     testsupport::CRecordingJobs recording(host);
     recording.m_printMode = "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId>"
                             "<Quality>Normal</Quality></PrintMode>";
