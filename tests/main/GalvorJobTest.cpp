@@ -162,7 +162,7 @@ void ExpectStampsBetween(const std::string& stream, const std::string& from, con
     EXPECT_LT(0, stamps);
 }
 
-class GalvorPrintJobTest : public ExportTest
+class GalvorJobTest : public ExportTest
 {
 protected:
     void SetUp() override { UseConfiguration({Press()}); }
@@ -225,7 +225,7 @@ protected:
 // The smallest press job
 // ---------------------------------------------------------------------------
 
-TEST_F(GalvorPrintJobTest, TheSmallestPressJobByteForByte)
+TEST_F(GalvorJobTest, TheSmallestPressJobByteForByte)
 {
     CHostStream host;
     const std::string user = UserName();
@@ -262,7 +262,7 @@ TEST_F(GalvorPrintJobTest, TheSmallestPressJobByteForByte)
 
 // A K, C, M block is refused after its ticket and image start; the image is
 // closed at once and the job ends whole.
-TEST_F(GalvorPrintJobTest, AThreePlaneBlockIsRefused)
+TEST_F(GalvorJobTest, AThreePlaneBlockIsRefused)
 {
     CHostStream host;
     void* hJob = nullptr;
@@ -288,7 +288,7 @@ TEST_F(GalvorPrintJobTest, AThreePlaneBlockIsRefused)
 }
 
 // Page 2 has no comment lines, a ticket of its own and the same bands.
-TEST_F(GalvorPrintJobTest, TwoIdenticalPages)
+TEST_F(GalvorJobTest, TwoIdenticalPages)
 {
     CHostStream host;
     const std::string user = UserName();
@@ -299,7 +299,7 @@ TEST_F(GalvorPrintJobTest, TwoIdenticalPages)
 
 // A block that gets 35 of its 40 rows ends with its queued rows as last bands
 // of three rows each.
-TEST_F(GalvorPrintJobTest, ABlockShortOfRows)
+TEST_F(GalvorJobTest, ABlockShortOfRows)
 {
     CHostStream host;
     const std::string stream = PrintJob(host, 1, 35);
@@ -314,7 +314,7 @@ TEST_F(GalvorPrintJobTest, ABlockShortOfRows)
 
 // A page of open height on a press that allows it: the ticket's length is 0
 // and the block of open height sends every row, its last band at its end.
-TEST_F(GalvorPrintJobTest, APageOfOpenHeight)
+TEST_F(GalvorJobTest, APageOfOpenHeight)
 {
     TPrinter press = Press();
     press.languages.front().trueSwitches.push_back("UnknownPageHeightSupport");
@@ -347,7 +347,7 @@ TEST_F(GalvorPrintJobTest, APageOfOpenHeight)
 
 // The whole row goes to the press language by the job's raster-language id:
 // on a model whose name does not say "Galvor" the bands are the same.
-TEST_F(GalvorPrintJobTest, ThePressLanguageTakesWholeRowsOnAnyModel)
+TEST_F(GalvorJobTest, ThePressLanguageTakesWholeRowsOnAnyModel)
 {
     const char* const model = "KT Press 1";
     UseConfiguration({Press(model, PressMode("1", "Bidir"))});

@@ -15,7 +15,7 @@ namespace {
 
 using namespace smallestjob;
 
-class TessarJobTest : public StartedJobTest
+class TessarRasterJobTest : public StartedJobTest
 {
 protected:
     void SetUp() override
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(TessarJobTest, TheSmallestJobByteForByte)
+TEST_F(TessarRasterJobTest, TheSmallestJobByteForByte)
 {
     const std::string stream = Run(TShape());
     EXPECT_EQ(kBytes, stream.size());
@@ -69,7 +69,7 @@ TEST_F(TessarJobTest, TheSmallestJobByteForByte)
     EXPECT_EQ(4u, m_host.Chunks().size());
 }
 
-TEST_F(TessarJobTest, VariantsEqualTheJobDrivenByHand)
+TEST_F(TessarRasterJobTest, VariantsEqualTheJobDrivenByHand)
 {
     for (const TShape& shape : Variants()) {
         SCOPED_TRACE(shape.name);

@@ -103,7 +103,7 @@ const CRasterJob& JobOf(void* hJob)
     return dynamic_cast<const CRasterJob&>(*static_cast<CJobInfo*>(hJob)->pRasterJob);
 }
 
-class PrintJobTest : public ExportTest
+class TessarJobTest : public ExportTest
 {
 protected:
     void SetUp() override { UseConfiguration({SmallestJobPrinter()}); }
@@ -153,7 +153,7 @@ protected:
 // The smallest job
 // ---------------------------------------------------------------------------
 
-TEST_F(PrintJobTest, TheSmallestJobByteForByte)
+TEST_F(TessarJobTest, TheSmallestJobByteForByte)
 {
     CHostStream host;
     const std::string stream = Run(TShape(), host);
@@ -172,7 +172,7 @@ TEST_F(PrintJobTest, TheSmallestJobByteForByte)
     EXPECT_EQ((std::vector<size_t>{100, 100, 100, 32}), sizes);
 }
 
-TEST_F(PrintJobTest, VariantsOfTheSmallestJob)
+TEST_F(TessarJobTest, VariantsOfTheSmallestJob)
 {
     for (const TShape& shape : Variants()) {
         SCOPED_TRACE(shape.name);
@@ -228,7 +228,7 @@ struct TResult
     std::function<VANTRIX_RESULTCODE(void* hJob, CHostStream& host)> call;
 };
 
-TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
+TEST_F(TessarJobTest, EveryResultReachesTheHostWithItsLogLine)
 {
     const char* page = "VANTRIX_PageStart";
     const char* raster = "VANTRIX_RasterStart";
@@ -366,7 +366,7 @@ std::string PageWithMode(const std::string& quality, const std::string& extra = 
 // The page's resolution is the one of the print mode the search chose for
 // the page, and that mode stays for the later pages; the request parsed from
 // the page does not carry it.
-TEST_F(PrintJobTest, APagesPrintModeIsSearchedAndStays)
+TEST_F(TessarJobTest, APagesPrintModeIsSearchedAndStays)
 {
     CHostStream host;
     void* hJob = nullptr;
@@ -397,7 +397,7 @@ TEST_F(PrintJobTest, APagesPrintModeIsSearchedAndStays)
 
 // A page whose print mode the printer lacks, or whose settings are bad, ends
 // the job: it is released and every later call but its end is refused.
-TEST_F(PrintJobTest, APagesPrintModeThatFailsReleasesTheJob)
+TEST_F(TessarJobTest, APagesPrintModeThatFailsReleasesTheJob)
 {
     const struct
     {
@@ -462,7 +462,7 @@ std::string PJLValue(const std::string& stream, const std::string& name)
 // hundredths of an inch with the model's overspray, and NoMargins with Crop
 // changes nothing to it; other families send the page in dots without
 // overspray, NoMargins with Crop included. At 300 and 600 dpi.
-TEST_F(PrintJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
+TEST_F(TessarJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
 {
     const std::string noMarginsCrop =
         "<MarginType method=\"Crop\" oversprayLeft=\"0\" oversprayTop=\"0\" "
@@ -517,7 +517,7 @@ TEST_F(PrintJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
 // format is refused and closed at once: the page's next block of the same
 // layout is a new start, refused again, never a continuation that would
 // carry rows uncoded.
-TEST_F(PrintJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
+TEST_F(TessarJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
 {
     TPrinter printer = SmallestJobPrinter({"OneRasterBlockPerPage"});
     // The Bert coder takes no planar format.
@@ -556,7 +556,7 @@ TEST_F(PrintJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
 // The KTA filter threshold of a format whose range runs downwards starts at
 // its first bound: at control 1 the rows are smoothed as with 40 throughout,
 // not as hard as a threshold wrapped past 32 bits would have them.
-TEST_F(PrintJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBound)
+TEST_F(TessarJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBound)
 {
     const char* const rgb = "<Plane order=\"0\" hres=\"300\" vres=\"300\" "
                             "layout=\"RRRRRRRRGGGGGGGGBBBBBBBB\"/></RasterFormat>";
@@ -601,7 +601,7 @@ TEST_F(PrintJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBou
 // The bytes buffered when the host aborts, then the language's abort bytes,
 // are the last data the host receives, then the end of data: nothing the
 // unwinding writes gets through.
-TEST_F(PrintJobTest, TheAbortReachesTheHostThroughFlushAndThenNothingMore)
+TEST_F(TessarJobTest, TheAbortReachesTheHostThroughFlushAndThenNothingMore)
 {
     TPrinter withNulls = SmallestJobPrinter({"PCLCancelDriverwareSupport"});
     withNulls.languages.front().nullSequence = 8;
@@ -667,7 +667,7 @@ std::string GrayJob(uint32_t seed, const std::string& jobInfo, CHostStream& host
     return host.Bytes();
 }
 
-TEST_F(PrintJobTest, TwoJobsOnTwoThreadsPrintAsTheyDoAlone)
+TEST_F(TessarJobTest, TwoJobsOnTwoThreadsPrintAsTheyDoAlone)
 {
     WriteLogging("Error");
     Configure();
