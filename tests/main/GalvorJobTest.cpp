@@ -10,7 +10,7 @@
 #include "model/PrinterModel.h"
 #include "platform/TimeStamp.h"
 #include "platform/platform.h"
-#include "tests/pdls/GalvorReferenceJob.h"
+#include "tests/pdls/Galvor/GalvorReferenceJob.h"
 #include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Images printed with the PCL3GUI Tessar language on a real sink and read back
 // with the stream reader: every lossless method, chunky and planar formats,
 // several blocks and pages, and the reader's own grammar checks.
-#include "PdlsTestSupport.h"
+#include "tests/pdls/PdlsTestSupport.h"
 
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"

@@ -4,7 +4,7 @@
 #include "pdls/Galvor/GalvorUserName.h"
 #include "pdls/PDLTestHelper.h"
 #include "platform/TimeStamp.h"
-#include "tests/pdls/GalvorReferenceJob.h"
+#include "tests/pdls/Galvor/GalvorReferenceJob.h"
 #include "tests/support/HostStream.h"
 #include "tests/support/LogCapture.h"
 #include "xml/XmlDocument.h"

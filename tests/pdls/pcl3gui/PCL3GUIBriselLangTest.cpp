@@ -2,7 +2,7 @@
 // call: whole jobs byte for byte, the page record's fields one at a time, the
 // abort, and the mended behaviours of the shared PCL3GUI context seen through
 // this language.
-#include "PdlsTestSupport.h"
+#include "tests/pdls/PdlsTestSupport.h"
 
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"

@@ -1,6 +1,6 @@
 // The PCL3GUI Tessar language on a real sink whose host callback records every
 // call: whole jobs byte for byte, the page start's choices, abort and preview.
-#include "PdlsTestSupport.h"
+#include "tests/pdls/PdlsTestSupport.h"
 
 #include "common/LibraryData.h"
 #include "model/PrintMode.h"
