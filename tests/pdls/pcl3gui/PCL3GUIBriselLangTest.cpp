@@ -3,6 +3,7 @@
 // abort, and the mended behaviours of the shared PCL3GUI context seen through
 // this language.
 #include "tests/pdls/PdlsTestSupport.h"
+#include "tests/pdls/pcl3gui/PCL3GUILangView.h"
 
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
@@ -340,7 +341,7 @@ TEST(PCL3GUIBriselJob, JobStartSendsNothingAndConfiguresTheContexts)
     CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPJLConfigView<CPCL3GUIBriselLang> lang(&dump);
+        CPCL3GUILangView<CPCL3GUIBriselLang> lang(&dump);
         EXPECT_TRUE(lang.StartJob("Job"));
         EXPECT_TRUE(host.m_calls.empty());
         EXPECT_EQ(lang.GetJobName(), "Job");
@@ -371,7 +372,7 @@ TEST(PCL3GUIBriselJob, RefusedRecordsChangeNothing)
     CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPCL3GUIBriselLang lang(&dump);
+        CPCL3GUILangView<CPCL3GUIBriselLang> lang(&dump);
         lang.StartJob("T1");
         // A configured printer resolution of "0" reaches the page as 0.
         TRecord noResolution = JobRecord();

@@ -1,6 +1,7 @@
 // The PCL3GUI Tessar language on a real sink whose host callback records every
 // call: whole jobs byte for byte, the page start's choices, abort and preview.
 #include "tests/pdls/PdlsTestSupport.h"
+#include "tests/pdls/pcl3gui/PCL3GUILangView.h"
 
 #include "common/LibraryData.h"
 #include "model/PrintMode.h"
@@ -302,7 +303,7 @@ TEST(PCL3GUITessarPageStart, JobStartSendsNothingAndConfiguresTheContexts)
     CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPJLConfigView<CPCL3GUITessarLang> lang(&dump, &model, nullptr);
+        CPCL3GUILangView<CPCL3GUITessarLang> lang(&dump, &model, nullptr);
         EXPECT_TRUE(lang.StartJob("Job"));
         EXPECT_TRUE(host.m_calls.empty());
         EXPECT_EQ(lang.GetJobName(), "Job");
@@ -325,7 +326,7 @@ TEST(PCL3GUITessarPageStart, RefusedRecordsChangeNothing)
     CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPCL3GUITessarLang lang(&dump, &model, nullptr);
+        CPCL3GUILangView<CPCL3GUITessarLang> lang(&dump, &model, nullptr);
         lang.StartJob("T1");
         TRecord noResolution = SmallestRecord();
         noResolution.resolution = 0;
