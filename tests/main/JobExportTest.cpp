@@ -9,6 +9,7 @@
 #include "main/JobInfo.h"
 #include "main/LoggedXml.h"
 #include "pdls/PDLTestHelper.h"
+#include "tests/common/LibraryView.h"
 #include "tests/support/HostStream.h"
 #include "tests/support/RecordingRasterJob.h"
 
@@ -597,7 +598,7 @@ protected:
     }
     std::string Calls() const { return m_calls(); }
 
-    CLibrary m_plugin;
+    CLibraryView m_plugin;
     const char* (*m_calls)() = nullptr;
     void (*m_setResult)(int, VANTRIX_RESULTCODE) = nullptr;
     void (*m_setFailures)(bool, bool) = nullptr;
