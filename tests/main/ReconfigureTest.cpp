@@ -14,6 +14,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HostStream.h"
 #include "tests/support/PlainRewrite.h"
+#include "tests/support/PrinterSection.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -493,8 +494,8 @@ TEST_F(ReconfigureTest, TheShippedConfigurationKeepsItsSwitchesAndItsOtherPrinte
         EXPECT_EQ(Decode(Dat()), result) << c.model;
 
         TPrinterSection old, now;
-        ASSERT_TRUE(FindPrinterSection(shipped, name, old));
-        ASSERT_TRUE(FindPrinterSection(result, name, now));
+        ASSERT_TRUE(testsupport::FindPrinterSection(shipped, name, old));
+        ASSERT_TRUE(testsupport::FindPrinterSection(result, name, now));
         EXPECT_EQ(result.substr(0, now.begin), shipped.substr(0, old.begin)) << c.model;
         EXPECT_EQ(result.substr(now.close),
                   shipped.substr(old.close, shipped.rfind('>') + 1 - old.close))
