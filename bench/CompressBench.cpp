@@ -13,6 +13,7 @@
 #include "compress/RLECompressor.h"
 #include "compress/RowCoding.h"
 #include "compress/TIFFCompressor.h"
+#include "tests/support/PlainRowCoders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -191,16 +192,16 @@ void CodePlain(benchmark::State& state, const std::vector<Bytes>& rows, const st
     Bytes seed(length, white);
     for (auto _ : state) {
         for (const Bytes& row : rows) {
-            uint32_t coded;
+            uint32_t coded = 0;
             if (coder == "RLE") {
-                rowcoding::EncodeRLEScalar(row.data(), length, out.data(),
-                                           rowcoding::kNoOutputLimit, &coded);
+                plaincoders::EncodeRLE(row.data(), length, out.data(), rowcoding::kNoOutputLimit,
+                                       &coded);
             } else if (coder == "TIFF") {
-                rowcoding::EncodePackBitsScalar(row.data(), length, out.data(),
-                                                rowcoding::kNoOutputLimit, &coded);
+                plaincoders::EncodePackBits(row.data(), length, out.data(),
+                                            rowcoding::kNoOutputLimit, &coded);
             } else {
-                rowcoding::EncodeDeltaScalar(row.data(), seed.data(), length, out.data(),
-                                             rowcoding::kNoOutputLimit, &coded);
+                plaincoders::EncodeDelta(row.data(), seed.data(), length, out.data(),
+                                         rowcoding::kNoOutputLimit, &coded);
                 if (coded != 0)
                     std::memcpy(seed.data(), row.data(), length);
             }

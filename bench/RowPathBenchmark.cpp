@@ -15,6 +15,7 @@
 #include "pdls/RowCompressorFactory.h"
 #include "platform/platform.h"
 #include "tests/main/TestConfiguration.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/ReplaceAllocator.h"
 #include "vantrix.h"
 
@@ -230,19 +231,6 @@ std::string ConfigurationXml()
 
 // ------------------------------------------------------------------------
 
-struct THost
-{
-    uint64_t bytes = 0;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        if (data != nullptr) {
-            static_cast<THost*>(user)->bytes += size;
-        }
-        return 1;
-    }
-};
-
 // Job and page starts, and job ends, are not for several threads at once.
 std::mutex g_jobLock;
 
@@ -253,12 +241,11 @@ public:
     CJob(const TRowSet& set, const TMethod& method)
     {
         std::lock_guard<std::mutex> lock(g_jobLock);
-        char callback[160];
-        std::snprintf(callback, sizeof callback,
-                      "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"65536\"/>",
-                      reinterpret_cast<void*>(&THost::Callback), static_cast<void*>(&m_host));
+        // The host only counts the bytes.
+        m_host.m_countOnly = true;
         const std::string jobInfo = std::string("<JobInfo><PrinterModel>") + kModel +
-                                    "</PrinterModel><JobTitle>Bench</JobTitle>" + callback +
+                                    "</PrinterModel><JobTitle>Bench</JobTitle>" +
+                                    m_host.CallbackXml(65536) +
                                     "<PrintMode type=\"Standard\"><MediaTypeId>" + method.name +
                                     "</MediaTypeId><Quality>Bench</Quality></PrintMode></JobInfo>";
         VANTRIX_RESULTCODE rc = VANTRIX_JobStart(&m_handle, jobInfo.c_str());
@@ -299,10 +286,10 @@ public:
 
     const std::string& Error() const { return m_error; }
     void* Handle() const { return m_handle; }
-    uint64_t BytesOut() const { return m_host.bytes; }
+    uint64_t BytesOut() const { return m_host.m_byteCount; }
 
 private:
-    THost m_host;
+    testsupport::CHostStream m_host;
     void* m_handle = nullptr;
     std::string m_error;
 };

@@ -11,6 +11,7 @@
 #include "config/ConfigInfoXML.h"
 #include "config/ConfigurationRewrite.h"
 #include "model/PrinterModel.h"
+#include "tests/support/PrinterSection.h"
 #include "xml/XmlElementSpans.h"
 
 #include <climits>
@@ -78,7 +79,7 @@ void CheckRewrite(const TConfigurationRewrite& request, const std::string& confi
     }
     FUZZ_CHECK(ConfigurationTextLoads(rewritten));
     TPrinterSection section;
-    FUZZ_CHECK(FindPrinterSection(config, request.modelName, section));
+    FUZZ_CHECK(testsupport::FindPrinterSection(config, request.modelName, section));
     FUZZ_CHECK(rewritten.compare(0, section.begin, config, 0, section.begin) == 0);
 }
 

@@ -124,13 +124,6 @@ const char* vformat(const char* fmt, va_list args) noexcept
     return registry.m_messageBuffer.vformat(fmt, args);
 }
 
-std::size_t message_buffer_size() noexcept
-{
-    manager& registry = manager::instance();
-    platform::CriticalSectionLock lock(registry.m_messageLock);
-    return registry.m_messageBuffer.size();
-}
-
 void log(logger* pLogger, level lvl, const char* text, const char* file, const char* function,
          unsigned line) noexcept
 {
@@ -169,18 +162,6 @@ bool add_formatter(formatter* pFormatter) noexcept
     } catch (...) {
         return false;
     }
-    return true;
-}
-
-bool remove_formatter(const char* name) noexcept
-{
-    manager& registry = manager::instance();
-    platform::CriticalSectionLock lock(registry.m_formattersLock);
-    auto found = registry.m_formatters.find(name);
-    if (found == registry.m_formatters.end()) {
-        return false;
-    }
-    registry.m_formatters.erase(found);
     return true;
 }
 

@@ -114,10 +114,6 @@ void log(logger* pLogger, level lvl, const char* text, const char* file, const c
 // an allocation failure, in which case the formatter is deleted.
 bool add_formatter(formatter* pFormatter) noexcept;
 
-// Deletes the formatter registered under name (closing its output). Returns false
-// when there is none.
-bool remove_formatter(const char* name) noexcept;
-
 // The process's user name, fetched once; empty for good when it could not be read.
 const char* current_user_name() noexcept;
 
@@ -135,9 +131,6 @@ constexpr const char* short_file_name(const char* path) noexcept
     }
     return name;
 }
-
-// Size of the process-wide message buffer in bytes (0 before the first format).
-std::size_t message_buffer_size() noexcept;
 
 } // namespace ktlog
 

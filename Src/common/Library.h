@@ -19,18 +19,19 @@ public:
 
     // Loads the object at path. The first successful load gives the handle; a
     // later one keeps it and only counts. False when the object cannot be
-    // loaded; LastError then holds the system's reason.
+    // loaded; m_lastError then holds the system's reason.
     bool Load(const std::string& path);
     // The exported symbol of that name; NULL when not loaded or not exported.
     void* GetFunction(const std::string& name) const;
     // Releases one load; the handle goes with the last one. False when not loaded.
     bool Free();
     bool IsLoaded() const { return m_hModule != nullptr; }
+
+protected:
     // Why the last failed Load failed.
-    const std::string& LastError() const { return m_lastError; }
+    std::string m_lastError;
 
 private:
     platform::ModuleHandle m_hModule;
     uint32_t m_loadCount;
-    std::string m_lastError;
 };

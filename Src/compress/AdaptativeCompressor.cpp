@@ -151,10 +151,3 @@ bool CAdaptativeCompressor::Release()
     FreeBuffers();
     return true;
 }
-
-const uint8_t* CAdaptativeCompressor::GetSeedRow(uint32_t planeIndex) const
-{
-    if (!m_seedRows || planeIndex >= m_geometry.GetPlaneCount())
-        return nullptr;
-    return m_seedRows[planeIndex];
-}

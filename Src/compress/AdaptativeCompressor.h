@@ -44,9 +44,6 @@ public:
     uint32_t GetPendingRowCount() override;
     bool Release() override;
 
-    // The row last sent for a transmitted plane, or NULL.
-    const uint8_t* GetSeedRow(uint32_t planeIndex) const;
-
 private:
     static uint64_t MaxSize(uint64_t n);
     void FreeBuffers();
@@ -56,12 +53,17 @@ private:
     CRLECompressor m_rle;
     CDeltaCompressor m_delta;
 
-    bool m_enable = false;
+protected:
     TPlaneGeometry m_geometry;
+    // One seed row per transmitted plane, the row last sent; NULL while there
+    // is none.
+    std::unique_ptr<uint8_t*[]> m_seedRows;
+
+private:
+    bool m_enable = false;
     TRasterFormat m_format;
     std::unique_ptr<uint8_t[]> m_sharedBuffer;
     std::vector<std::unique_ptr<uint8_t[]>> m_seedStore;
-    std::unique_ptr<uint8_t*[]> m_seedRows;
     const uint8_t* m_pOutput = nullptr;
     uint32_t m_storedLength = kNoCompressedRow;
 };

@@ -5,11 +5,11 @@
 // reaches `limit` at one of the points where the coding checks it (the output is
 // then meaningless). Pass kNoOutputLimit for no limit.
 //
-// Two versions of each coder exist: a plain one that walks the row byte by byte,
-// and the one the compressors use, which finds runs and differences with vector
-// instructions: SSE2 on any x86-64 processor, AVX2 and BMI where the processor
-// has them (chosen once, at the first call). All give the same bytes and the
-// same result for every row; the tests hold them against each other.
+// The coders find runs and differences with vector instructions: SSE2 on any
+// x86-64 processor, AVX2 and BMI where the processor has them (chosen once, at
+// the first call). Both versions give the same bytes and the same result for
+// every row as a coder that walks the row byte by byte; the tests hold them
+// against such a one.
 #pragma once
 
 #include <cstdint>
@@ -33,15 +33,11 @@ uint64_t RLEMaxSize(uint64_t n);
 // Pairs of repeat count c and value v, each standing for c + 1 copies of v; a run
 // is cut from its start into pieces of 256 bytes. `out` holds RLEMaxSize(bytes).
 bool EncodeRLE(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t limit, uint32_t* length);
-bool EncodeRLEScalar(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t limit,
-                     uint32_t* length);
 
 // PackBits; a run of zero bytes that reaches the end of the row is not written.
 // `out` holds PackBitsMaxSize(bytes).
 bool EncodePackBits(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t limit,
                     uint32_t* length);
-bool EncodePackBitsScalar(const uint8_t* row, uint32_t bytes, uint8_t* out, uint64_t limit,
-                          uint32_t* length);
 
 // Delta row against `seed` (at least `bytes` bytes): commands of a replacement
 // count (1 to 8) and an offset (with extension bytes from 31 up), each followed
@@ -51,8 +47,6 @@ bool EncodePackBitsScalar(const uint8_t* row, uint32_t bytes, uint8_t* out, uint
 // it returns false.
 bool EncodeDelta(const uint8_t* row, uint8_t* seed, uint32_t bytes, uint8_t* out, uint64_t limit,
                  uint32_t* length, bool updateSeed);
-bool EncodeDeltaScalar(const uint8_t* row, const uint8_t* seed, uint32_t bytes, uint8_t* out,
-                       uint64_t limit, uint32_t* length);
 
 // The fast versions for one instruction set, for the tests: `baseline` for any
 // processor, `avx2` for those where avx2::Available() (elsewhere, and in builds

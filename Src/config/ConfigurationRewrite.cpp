@@ -1,18 +1,17 @@
 #include "config/ConfigurationRewrite.h"
+#include "config/ConfigurationLayout.h"
 
 #include "config/ConfigInfoXML.h"
 #include "ktlog/library_log.h"
 #include "model/ModelNameRules.h"
 #include "model/PrinterModel.h"
 #include "vantrix.h"
-#include "xml/XmlDocument.h"
 #include "xml/XmlElement.h"
 #include "xml/XmlElementSpans.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -60,91 +59,6 @@ std::size_t FindStartTag(const std::string& text, const char* name)
 bool IsNamed(const CXmlElement* element, const char* name)
 {
     return std::strcmp(element->GetName(), name) == 0;
-}
-
-// The configuration text as the configuration reader reads it (the element
-// tree with the values the reader sees), and where each element stands in the
-// text. The rewrite finds what it replaces in the tree, so that it takes the
-// same elements as the reader however the text is written, and edits the text
-// at the places of their tags.
-class CConfigurationLayout
-{
-public:
-    // False when the text is not well-formed XML or has elements whose tags are
-    // not in it (from an entity's replacement text).
-    bool Read(const std::string& text)
-    {
-        if (text.size() > UINT_MAX ||
-            !m_document.ParseBuffer(text.data(), static_cast<unsigned>(text.size()), &m_pRoot, true,
-                                    false) ||
-            m_pRoot == nullptr || !ListXmlElementSpans(text.data(), text.size(), m_spans)) {
-            return false;
-        }
-        // Both list the elements in the order of their start tags.
-        std::vector<const CXmlElement*> pending{m_pRoot};
-        while (!pending.empty()) {
-            const CXmlElement* element = pending.back();
-            pending.pop_back();
-            if (m_index.size() == m_spans.size()) {
-                return false;
-            }
-            m_index.emplace(element, m_index.size());
-            std::vector<const CXmlElement*> children;
-            for (const CXmlElement* child = element->FirstChild(); child != nullptr;
-                 child = child->NextSibling()) {
-                children.push_back(child);
-            }
-            pending.insert(pending.end(), children.rbegin(), children.rend());
-        }
-        return m_index.size() == m_spans.size();
-    }
-
-    const CXmlElement* Root() const { return m_pRoot; }
-    const TXmlElementSpan& Span(const CXmlElement* element) const
-    {
-        return m_spans[m_index.at(element)];
-    }
-
-private:
-    CXmlDocument m_document;
-    CXmlElement* m_pRoot = nullptr;
-    std::vector<TXmlElementSpan> m_spans;
-    std::unordered_map<const CXmlElement*, std::size_t> m_index;
-};
-
-// The model's section: its bounds in the text and its element.
-struct TSection
-{
-    TPrinterSection bounds;
-    const CXmlElement* printer = nullptr;
-};
-
-// The first "Printer" of the configuration whose model name is the name, found
-// as the configuration reader finds its printers.
-bool FindSection(const CConfigurationLayout& layout, const std::string& config,
-                 const std::string& modelName, TSection& section)
-{
-    const CXmlElement* specific = layout.Root()->FindChild("PrinterSpecific");
-    for (const CXmlElement* printer = specific != nullptr ? specific->FirstChild() : nullptr;
-         printer != nullptr; printer = printer->NextSibling()) {
-        const CXmlElement* identity =
-            IsNamed(printer, "Printer") ? printer->FindChild("Model") : nullptr;
-        const CXmlElement* name = identity != nullptr ? identity->FindChild("Name") : nullptr;
-        std::string text;
-        if (name == nullptr || !name->GetText(text) || text != modelName) {
-            continue;
-        }
-        const TXmlElementSpan& span = layout.Span(printer);
-        const std::size_t afterName = layout.Span(name).endEnd;
-        const std::size_t lineEnd = config.find('\n', afterName);
-        section.bounds.begin = span.startBegin;
-        section.bounds.modelLineEnd =
-            lineEnd == npos || lineEnd >= span.endBegin ? afterName : lineEnd + 1;
-        section.bounds.close = span.endBegin;
-        section.printer = printer;
-        return true;
-    }
-    return false;
 }
 
 // Start of the tag chunk that holds the text at position at: just after the
@@ -584,18 +498,6 @@ int Merge(const TConfigurationRewrite& request, const CConfigurationLayout& layo
 }
 
 } // namespace
-
-bool FindPrinterSection(const std::string& config, const std::string& modelName,
-                        TPrinterSection& section)
-{
-    CConfigurationLayout layout;
-    TSection found;
-    if (!layout.Read(config) || !FindSection(layout, config, modelName, found)) {
-        return false;
-    }
-    section = found.bounds;
-    return true;
-}
 
 bool ConfigurationTextLoads(const std::string& text)
 {

@@ -9,7 +9,6 @@
 // exports.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,19 +37,6 @@ struct TConfigurationRewrite
     uint32_t mode = 0;     // REWRITE_SPLICE_BY_MODE: the reconfigure mode
     std::string mediumKey; // REWRITE_MERGE: the medium's key as read (not escaped)
 };
-
-// Where the section of a model stands in a configuration text: the first
-// "Printer" of "PrinterSpecific" whose model name, as the configuration reader
-// reads it, is the name, up to its end tag. False also for a text that is not
-// well-formed XML.
-struct TPrinterSection
-{
-    std::size_t begin = 0;        // its "<Printer" start tag
-    std::size_t modelLineEnd = 0; // just after the line that holds its name
-    std::size_t close = 0;        // its end tag
-};
-bool FindPrinterSection(const std::string& config, const std::string& modelName,
-                        TPrinterSection& section);
 
 // Rewrites config into rewritten. Only the model's section changes, and
 // whatever follows the last ">" of the text is dropped. Results, each but 0

@@ -49,11 +49,10 @@ public:
     // The stored flag, or a process-wide false that nothing writes.
     const bool& GetBoolRef() const;
 
-    // The shared value object (null when empty), to see which handles share one.
-    const TImplBase* GetImpl() const { return m_pImpl; }
+protected:
+    // The shared value object; null when the handle is empty.
+    TImplBase* m_pImpl;
 
 private:
     void Replace(TImplBase* object) noexcept;
-
-    TImplBase* m_pImpl;
 };

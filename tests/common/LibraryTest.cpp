@@ -2,6 +2,8 @@
 // released once.
 #include "common/Library.h"
 
+#include "LibraryView.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +21,7 @@ TEST(Library, AnUnloadedLibraryHasNothing)
 
 TEST(Library, AMissingFileIsNotLoadedAndSaysWhy)
 {
-    CLibrary library;
+    CLibraryView library;
     EXPECT_FALSE(library.Load("/nonexistent/vantrix_plugin.so"));
     EXPECT_FALSE(library.IsLoaded());
     EXPECT_NE(std::string::npos, library.LastError().find("/nonexistent/vantrix_plugin.so"))
@@ -28,7 +30,7 @@ TEST(Library, AMissingFileIsNotLoadedAndSaysWhy)
 
 TEST(Library, FindsTheExportedFunctionsOnly)
 {
-    CLibrary library;
+    CLibraryView library;
     ASSERT_TRUE(library.Load(VANTRIX_TEST_PLUGIN)) << library.LastError();
     EXPECT_TRUE(library.IsLoaded());
     EXPECT_NE(nullptr, library.GetFunction("VANTRIX_CreateRasterJobFactory"));
@@ -37,7 +39,7 @@ TEST(Library, FindsTheExportedFunctionsOnly)
     // Internal names of the plug-in stay hidden.
     EXPECT_EQ(nullptr, library.GetFunction("_ZN12_GLOBAL__N_110CPluginJobD0Ev"));
 
-    CLibrary createOnly;
+    CLibraryView createOnly;
     ASSERT_TRUE(createOnly.Load(VANTRIX_TEST_PLUGIN_CREATE_ONLY)) << createOnly.LastError();
     EXPECT_NE(nullptr, createOnly.GetFunction("VANTRIX_CreateRasterJobFactory"));
     EXPECT_EQ(nullptr, createOnly.GetFunction("VANTRIX_DestroyRasterJobFactory"));

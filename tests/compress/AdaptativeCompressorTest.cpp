@@ -37,7 +37,8 @@ Bytes Noise(size_t n, uint32_t seed)
 
 Bytes Seed(const CAdaptativeCompressor& c, uint32_t plane, size_t n)
 {
-    return Bytes(c.GetSeedRow(plane), c.GetSeedRow(plane) + n);
+    const uint8_t* seed = CAdaptativeCompressorView::SeedRow(c, plane);
+    return Bytes(seed, seed + n);
 }
 
 TEST(AdaptativeCompressor, ChoosesTheCodingPerRow)
@@ -93,7 +94,7 @@ TEST(AdaptativeCompressor, UnencodedRowComesFromTheSeedRow)
     uint32_t ready, method, length;
     c->CompressRow(noise.data(), 0, 64, &ready, &method);
     ASSERT_EQ(method, 0u);
-    EXPECT_EQ(c->GetCompressedRow(&length), c->GetSeedRow(0));
+    EXPECT_EQ(c->GetCompressedRow(&length), CAdaptativeCompressorView::SeedRow(*c, 0));
     EXPECT_EQ(length, 64u);
     // Nothing waiting: a null row and no length.
     EXPECT_EQ(c->GetCompressedRow(&length), nullptr);

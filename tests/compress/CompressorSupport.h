@@ -69,6 +69,22 @@ public:
     }
 };
 
+// The seed rows of an adaptative compressor, also of one made elsewhere (by
+// the factory).
+class CAdaptativeCompressorView : public CAdaptativeCompressor
+{
+public:
+    // The row last sent for a transmitted plane of c, or NULL.
+    static const uint8_t* SeedRow(const CAdaptativeCompressor& c, uint32_t planeIndex)
+    {
+        const TPlaneGeometry& geometry = c.*(&CAdaptativeCompressorView::m_geometry);
+        const auto& seedRows = c.*(&CAdaptativeCompressorView::m_seedRows);
+        if (!seedRows || planeIndex >= geometry.GetPlaneCount())
+            return nullptr;
+        return seedRows[planeIndex];
+    }
+};
+
 // The four byte-row compressors, as the contexts set them up.
 struct TKind
 {

@@ -136,8 +136,8 @@ TEST(RoundTrip, AdaptativeSequencesWithAllZeroRows)
                 ASSERT_TRUE(printer[plane].Decode(coded.method, coded.bytes.data(), coded.length,
                                                   &decoded));
                 ASSERT_EQ(decoded, row) << "sequence " << sequence << " row " << rowIndex;
-                ASSERT_EQ(Bytes(c->GetSeedRow(plane), c->GetSeedRow(plane) + n),
-                          printer[plane].Seed());
+                const uint8_t* seed = CAdaptativeCompressorView::SeedRow(*c, plane);
+                ASSERT_EQ(Bytes(seed, seed + n), printer[plane].Seed());
             }
         }
     }

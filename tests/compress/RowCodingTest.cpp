@@ -1,6 +1,7 @@
 #include "compress/RowCoding.h"
 
 #include "TestRows.h"
+#include "tests/support/PlainRowCoders.h"
 #include "tests/support/RowDecoders.h"
 
 #include <gtest/gtest.h>
@@ -113,23 +114,22 @@ TResult Encode(Coder c, Version v, const Bytes& row, const Bytes& seed, uint64_t
     bool ok = false;
     switch (c) {
     case Coder::RLE:
-        ok = v == Version::Plain
-                 ? rowcoding::EncodeRLEScalar(row.data(), n, out.data(), limit, &length)
+        ok = v == Version::Plain ? plaincoders::EncodeRLE(row.data(), n, out.data(), limit, &length)
              : v == Version::AVX2
                  ? rowcoding::avx2::EncodeRLE(row.data(), n, out.data(), limit, &length)
                  : rowcoding::baseline::EncodeRLE(row.data(), n, out.data(), limit, &length);
         break;
     case Coder::PackBits:
         ok = v == Version::Plain
-                 ? rowcoding::EncodePackBitsScalar(row.data(), n, out.data(), limit, &length)
+                 ? plaincoders::EncodePackBits(row.data(), n, out.data(), limit, &length)
              : v == Version::AVX2
                  ? rowcoding::avx2::EncodePackBits(row.data(), n, out.data(), limit, &length)
                  : rowcoding::baseline::EncodePackBits(row.data(), n, out.data(), limit, &length);
         break;
     case Coder::Delta:
-        ok = v == Version::Plain ? rowcoding::EncodeDeltaScalar(row.data(), seed.data(), n,
-                                                                out.data(), limit, &length)
-                                 : EncodeDeltaFast(v, row, seed, n, out.data(), limit, &length);
+        ok = v == Version::Plain
+                 ? plaincoders::EncodeDelta(row.data(), seed.data(), n, out.data(), limit, &length)
+                 : EncodeDeltaFast(v, row, seed, n, out.data(), limit, &length);
         break;
     }
     if (!ok)

@@ -9,6 +9,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/PlainRewrite.h"
+#include "tests/support/PrinterSection.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using testsupport::FindPrinterSection;
 
 constexpr const char* kFunction = "VANTRIX_ProcessMediaSettingsData";
 

@@ -3,13 +3,13 @@
 // job info with its PrivacyPin text among them. (A program of its own: it
 // counts the live blocks of the global allocation functions.)
 #include "tests/main/ExportTestSupport.h"
+#include "tests/support/HostStream.h"
 
 #include "vantrix.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -89,23 +89,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 
 namespace {
 
-int32_t Accept(const uint8_t*, uint32_t, void*)
-{
-    return 1;
-}
-
 const char* const kPrivacy = "<PrivacyLevel>Pin</PrivacyLevel><PrivacyPin>4711</PrivacyPin>";
-
-// A job info of the model with the callback, the print mode and the rest.
-std::string JobInfo(const std::string& model, const std::string& printMode,
-                    const std::string& rest = kPrivacy)
-{
-    char callback[120];
-    std::snprintf(callback, sizeof callback, "<PrinterDataProcCallback address=\"%p\"/>",
-                  reinterpret_cast<void*>(&Accept));
-    return "<JobInfo><PrinterModel>" + model + "</PrinterModel>" + callback + printMode + rest +
-           "</JobInfo>";
-}
 
 const char* const kStandard =
     "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
@@ -120,6 +104,16 @@ protected:
         // Nothing is logged: the lines would stay with the log capture.
         WriteLogging("None");
         Configure();
+        // The host only counts, so that its calls allocate nothing.
+        m_host.m_countOnly = true;
+    }
+
+    // A job info of the model with the callback, the print mode and the rest.
+    std::string JobInfo(const std::string& model, const std::string& printMode,
+                        const std::string& rest = kPrivacy) const
+    {
+        return "<JobInfo><PrinterModel>" + model + "</PrinterModel>" + m_host.CallbackXml() +
+               printMode + rest + "</JobInfo>";
     }
 
     // A job that starts and ends: its start empties whatever an earlier
@@ -130,6 +124,8 @@ protected:
         ASSERT_EQ(VANTRIX_JobStart(&hJob, JobInfo("KT One", kStandard, "").c_str()), 0);
         ASSERT_EQ(VANTRIX_JobEnd(hJob), 0);
     }
+
+    testsupport::CHostStream m_host;
 };
 
 TEST_F(JobInfoRelease, AFailedJobStartLeavesNoBlockBehind)

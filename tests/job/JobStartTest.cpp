@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -77,15 +76,7 @@ public:
     }
 
     // The callback element that sends the bytes to m_host.
-    std::string Callback(unsigned cadence = 1000) const
-    {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"%u\"/>",
-                      reinterpret_cast<void*>(&searchtest::HostCallback),
-                      static_cast<const void*>(&m_host), cadence);
-        return text;
-    }
+    std::string Callback(unsigned cadence = 1000) const { return m_host.CallbackXml(cadence); }
 
     VANTRIX_RESULTCODE Start(const std::string& body)
     {
@@ -111,7 +102,7 @@ public:
         EXPECT_EQ(m_job.m_pDumpFile, nullptr);
         EXPECT_EQ(m_job.m_jobSettings.pPrinterModel, nullptr);
         EXPECT_EQ(CFakeLang::Live(), 0);
-        EXPECT_TRUE(m_host.calls.empty());
+        EXPECT_TRUE(m_host.m_calls.empty());
     }
 
     const CPrintModeStandard& ChosenStandard() const
@@ -123,7 +114,7 @@ public:
     testsupport::CLogCapture m_capture;
     CConfigInfoXML m_config;
     CRasterJob m_job;
-    searchtest::THostCalls m_host;
+    testsupport::CHostStream m_host;
     CPDLTestHelper::TRasterLangCreator m_previousCreator = nullptr;
 };
 
@@ -143,13 +134,13 @@ TEST_F(JobStartTest, EntryLevelModelGetsTheDefaultNameSourceAndMode)
     EXPECT_EQ(Creation().model, s.pPrinterModel);
 
     // No byte reaches the host at job start; the sink has the job's cadence.
-    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_host.m_calls.empty());
     const std::string bytes(999, 'b');
     m_job.m_pDataDump->Write(reinterpret_cast<const unsigned char*>(bytes.data()), 999);
-    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_host.m_calls.empty());
     m_job.m_pDataDump->Write(reinterpret_cast<const unsigned char*>("c"), 1);
-    ASSERT_EQ(m_host.calls.size(), 1u);
-    EXPECT_EQ(m_host.calls[0].size, 1000u);
+    ASSERT_EQ(m_host.m_calls.size(), 1u);
+    EXPECT_EQ(m_host.m_calls[0].size, 1000u);
 }
 
 TEST_F(JobStartTest, TheOtherEntryLevelModelsPlainPaper)
@@ -191,7 +182,7 @@ TEST_F(JobStartTest, HeaderElementsOfTheJobInfo)
     EXPECT_EQ(s.pMediaSource->id, "Roll");
 
     m_job.ReleaseResources();
-    m_host.calls.clear();
+    m_host.Clear();
     EXPECT_EQ(Start("<PrinterModel>Kestrin</PrinterModel><RasterLang>RTL_TESSAR</RasterLang>" +
                     Callback()),
               -1000);
@@ -341,8 +332,8 @@ TEST_F(JobStartTest, ALanguageThatRefusesTheJobLeavesNothingBehind)
     EXPECT_EQ(m_job.m_pRasterLang, nullptr);
     EXPECT_EQ(m_job.m_pDataDump, nullptr);
     EXPECT_EQ(CFakeLang::Live(), 0);
-    ASSERT_EQ(m_host.calls.size(), 1u); // only the end of data
-    EXPECT_FALSE(m_host.calls[0].withData);
+    ASSERT_EQ(m_host.m_calls.size(), 1u); // only the end of data
+    EXPECT_TRUE(m_host.m_calls[0].endOfData);
 }
 
 // A generic-media job matches in its own copy of the print mode: the

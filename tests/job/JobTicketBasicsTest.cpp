@@ -1,6 +1,7 @@
 // Job-ticket basics: the host callback in both forms, accounting with the
 // press JobUUID rule, copies and the advanced settings, and the model check.
 #include "tests/job/JobTicketFixture.h"
+#include "tests/support/HostStream.h"
 
 #include <cstdint>
 #include <limits>
@@ -456,11 +457,6 @@ TEST_F(JobTicketBasics, CopiesAndAdvancedSettings)
     }
 }
 
-int32_t AcceptingCallback(const uint8_t*, uint32_t size, void*)
-{
-    return static_cast<int32_t>(size) + 1;
-}
-
 class ModelCheck : public CJobTicketFixture
 {
 protected:
@@ -479,7 +475,8 @@ protected:
     void Prepare(const std::string& modelName, bool withCallback)
     {
         m_job.m_printerModelName = modelName;
-        m_job.pPrinterDataProcCallbackAddress = withCallback ? &AcceptingCallback : nullptr;
+        m_job.pPrinterDataProcCallbackAddress =
+            withCallback ? &testsupport::CHostStream::Callback : nullptr;
         m_job.m_state = RASTERJOB_STATE_IN_JOB;
         Settings().jobName = "Job";
         Settings().copies = 3;

@@ -5,7 +5,7 @@
 #include "job/PageConfig.h"
 #include "tests/job/PageConfigParts.h"
 
-#include "tests/pdls/GalvorReferenceJob.h"
+#include "tests/pdls/Galvor/GalvorReferenceJob.h"
 
 #include <gtest/gtest.h>
 

@@ -129,7 +129,7 @@ TEST_P(SearchFailureTest, FailsWithItsCodeAndReleasesTheJob)
     EXPECT_EQ(Search(), failure.code);
     EXPECT_EQ(Errors(kSearch).back(), failure.message);
     ExpectReleased();
-    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_host.m_calls.empty());
     EXPECT_EQ(Creation().count, 0);
 }
 
@@ -554,15 +554,15 @@ TEST_F(SearchTest, AStartingJobGetsItsSinkAndLanguage)
     EXPECT_EQ(Creation().model, &m_model);
     EXPECT_EQ(Creation().matchContext, &m_job.m_matchContext);
     EXPECT_EQ(CFakeLang::StartedName(), "Poster 7");
-    EXPECT_TRUE(m_host.calls.empty()); // nothing is sent at job start
+    EXPECT_TRUE(m_host.m_calls.empty()); // nothing is sent at job start
 
     // The sink collects the job's cadence before it calls the host.
     const std::string block(4095, 'x');
     m_job.m_pDataDump->Write(reinterpret_cast<const unsigned char*>(block.data()), 4095);
-    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_host.m_calls.empty());
     m_job.m_pDataDump->Write(reinterpret_cast<const unsigned char*>("y"), 1);
-    ASSERT_EQ(m_host.calls.size(), 1u);
-    EXPECT_EQ(m_host.calls[0].size, 4096u);
+    ASSERT_EQ(m_host.m_calls.size(), 1u);
+    EXPECT_EQ(m_host.m_calls[0].size, 4096u);
 }
 
 TEST_F(SearchTest, TheDumpFileIsNamedWithATimeStamp)
@@ -581,7 +581,7 @@ TEST_F(SearchTest, TheDumpFileIsNamedWithATimeStamp)
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(std::regex_match(names[0], std::regex("raw_[0-9]{14}\\.prn"))) << names[0];
     EXPECT_EQ(testsupport::ReadFile(folder.File(names[0])), "abc");
-    EXPECT_EQ(m_host.bytes, "abc");
+    EXPECT_EQ(m_host.Bytes(), "abc");
 
     // A name that cannot be opened leaves the job without a dump file.
     Settings().pPrinterModel = &m_model;
@@ -603,9 +603,9 @@ TEST_F(SearchTest, ALanguageThatRefusesTheJobStart)
     EXPECT_EQ(Errors(kSearch).back(), "m_pRasterLang->StartJob failed");
     ExpectReleased();
     // The sink was open: the host gets the end of data and nothing else.
-    ASSERT_EQ(m_host.calls.size(), 1u);
-    EXPECT_FALSE(m_host.calls[0].withData);
-    EXPECT_EQ(m_host.calls[0].size, 0u);
+    ASSERT_EQ(m_host.m_calls.size(), 1u);
+    EXPECT_TRUE(m_host.m_calls[0].endOfData);
+    EXPECT_EQ(m_host.m_calls[0].size, 0u);
 }
 
 TEST_F(SearchTest, ALanguageThatCannotBeMade)
@@ -614,8 +614,8 @@ TEST_F(SearchTest, ALanguageThatCannotBeMade)
     EXPECT_EQ(Search(), -3);
     EXPECT_EQ(Errors(kSearch).back(), "Unable to allocate memory for m_pRasterLang");
     ExpectReleased();
-    ASSERT_EQ(m_host.calls.size(), 1u);
-    EXPECT_FALSE(m_host.calls[0].withData);
+    ASSERT_EQ(m_host.m_calls.size(), 1u);
+    EXPECT_TRUE(m_host.m_calls[0].endOfData);
 }
 
 // A page that asks for another print mode runs the search again on the started
@@ -642,11 +642,11 @@ TEST_F(SearchTest, AStartedJobKeepsItsLanguageAndOutput)
     EXPECT_EQ(m_job.m_pRasterLang, lang);
     EXPECT_EQ(Creation().count, 1);
     EXPECT_EQ(CFakeLang::Live(), 1);
-    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_host.m_calls.empty());
 
     // The bytes of the job so far reach the host when the job ends.
     m_job.ReleaseResources();
-    EXPECT_EQ(m_host.bytes, "header");
+    EXPECT_EQ(m_host.Bytes(), "header");
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 
 namespace {
 
-using testsupport::CHostReceiver;
+using testsupport::CHostStream;
 using testsupport::CRecordingJobs;
 using testsupport::PageInfo;
 using Events = std::vector<std::string>;
@@ -96,7 +96,7 @@ protected:
 
     testsupport::CScopedThreshold m_verbose{"vantorix_logger", ktlog::level_verbose};
     testsupport::CLogCapture m_capture;
-    CHostReceiver m_host;
+    CHostStream m_host;
     CRecordingJobs m_jobs{m_host};
     int m_deleted = 0;
 };
@@ -203,7 +203,7 @@ TEST_F(RasterJobTest, AJobRunsThroughItsStatesAndReachesTheHost)
                       "Host <EOP><EOJ>", "EndOfData", "~Lang"}),
               m_jobs.m_events);
     EXPECT_EQ("r<EOP><EOJ>", m_host.Bytes());
-    EXPECT_EQ(1, m_host.m_endOfData);
+    EXPECT_EQ(1, m_host.m_endCalls);
 }
 
 TEST_F(RasterJobTest, IsValidTellsALiveJobBySize)
@@ -366,7 +366,7 @@ TEST_F(RasterJobTest, AbortUnwindsFromEveryState)
     };
     for (const TAbortCase& c : cases) {
         SCOPED_TRACE(c.state);
-        CHostReceiver host;
+        CHostStream host;
         CRecordingJobs jobs(host);
         host.m_events = &jobs.m_events;
         CRasterJob job;
@@ -384,7 +384,7 @@ TEST_F(RasterJobTest, AbortUnwindsFromEveryState)
         EXPECT_EQ(RASTERJOB_STATE_IDLE, job.m_state);
         EXPECT_EQ(c.events, jobs.m_events);
         EXPECT_EQ("<ABORT>", host.Bytes());
-        EXPECT_EQ(1, host.m_endOfData);
+        EXPECT_EQ(1, host.m_endCalls);
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F(RasterJobTest, GalvorModelsGetNoAbortBytesButUnwindTheSameWay)
     EXPECT_EQ(0, job.JobAbort());
     EXPECT_EQ((Events{"Host x", "EndPage", "EndJob", "EndOfData", "~Lang"}), m_jobs.m_events);
     EXPECT_EQ("x", m_host.Bytes());
-    EXPECT_EQ(1, m_host.m_endOfData);
+    EXPECT_EQ(1, m_host.m_endCalls);
 }
 
 // After the host refused data every checking call answers -10 and keeps its
@@ -427,7 +427,7 @@ TEST_F(RasterJobTest, AfterAHostRefusalEveryCheckingCallAnswersCancelled)
     EXPECT_EQ(RASTERJOB_STATE_IN_JOB, job.m_state);
     EXPECT_EQ(cancelled, job.JobFlush());
     EXPECT_EQ(0, job.JobEnd());
-    EXPECT_EQ(0, m_host.m_endOfData);
+    EXPECT_EQ(0, m_host.m_endCalls);
     EXPECT_EQ("", m_host.Bytes());
 
     // An abort after a refusal: still 0, and nothing reaches the host.
@@ -437,7 +437,7 @@ TEST_F(RasterJobTest, AfterAHostRefusalEveryCheckingCallAnswersCancelled)
     m_host.m_refuseFrom = 0;
     EXPECT_EQ(cancelled, aborted.JobFlush());
     EXPECT_EQ(0, aborted.JobAbort());
-    EXPECT_EQ(0, m_host.m_endOfData);
+    EXPECT_EQ(0, m_host.m_endCalls);
     EXPECT_EQ("", m_host.Bytes());
 }
 
@@ -478,7 +478,7 @@ TEST_F(RasterJobTest, PreviewNeedsTheFrontPanelCapability)
     EXPECT_EQ((Events{"~Lang", "EndOfData"}), m_jobs.m_events);
     EXPECT_EQ(RASTERJOB_STATE_IDLE, other.m_state);
     EXPECT_EQ(nullptr, other.m_pRasterLang);
-    EXPECT_EQ(2, m_host.m_endOfData);
+    EXPECT_EQ(2, m_host.m_endCalls);
     EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
     EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, other.JobEnd());
 }
@@ -561,13 +561,13 @@ TEST_F(RasterJobTest, EveryWayOutRemovesTheEntry)
     {
         // A language that refuses the job, after its sink was opened.
         m_jobs.m_startJobResult = false;
-        const int ends = m_host.m_endOfData;
+        const int ends = m_host.m_endCalls;
         CRasterJob job;
         EXPECT_EQ(VANTRIX_RESULTCODE_ERROR, job.JobStart(JobInfo().c_str()));
         EXPECT_EQ(RASTERJOB_STATE_IDLE, job.m_state);
         EXPECT_EQ(nullptr, job.m_pDataDump);
         // The sink that was opened still ended its data.
-        EXPECT_EQ(ends + 1, m_host.m_endOfData);
+        EXPECT_EQ(ends + 1, m_host.m_endCalls);
         EXPECT_TRUE(job.CleanUpJobMemory());
         EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
         m_jobs.m_startJobResult = true;

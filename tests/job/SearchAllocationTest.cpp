@@ -32,7 +32,7 @@ TEST_F(SearchTest, ASinkThatCannotBeMade)
     EXPECT_EQ(Errors("JobStartData::SearchValidPrintmodes").back(),
               "Unable to allocate memory for m_pDataDump");
     ExpectReleased();
-    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_host.m_calls.empty());
     EXPECT_EQ(searchtest::Creation().count, 0);
 }
 
@@ -44,7 +44,7 @@ TEST_F(SearchTest, ASinkBufferThatCannotBeHad)
     EXPECT_EQ(failSize, 0u);
     EXPECT_EQ(Errors("JobStartData::SearchValidPrintmodes").back(), "Unable to open datadump");
     ExpectReleased();
-    EXPECT_TRUE(m_host.calls.empty()); // the sink never opened
+    EXPECT_TRUE(m_host.m_calls.empty()); // the sink never opened
     EXPECT_EQ(searchtest::Creation().count, 0);
 }
 

@@ -11,36 +11,13 @@
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/PDLTestHelper.h"
+#include "tests/support/HostStream.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace searchtest {
-
-// What the host callback received: the size of each call, and whether it came
-// with data (false only for the end-of-data call).
-struct THostCalls
-{
-    struct TCall
-    {
-        bool withData;
-        uint32_t size;
-    };
-    std::vector<TCall> calls;
-    std::string bytes;
-    int32_t answer = 1;
-};
-
-inline int32_t HostCallback(const uint8_t* data, uint32_t size, void* userData)
-{
-    THostCalls& host = *static_cast<THostCalls*>(userData);
-    host.calls.push_back({data != nullptr, size});
-    if (data != nullptr) {
-        host.bytes.append(reinterpret_cast<const char*>(data), size);
-    }
-    return host.answer;
-}
 
 // A raster language that only records how it was made and started.
 class CFakeLang : public IRasterLang
@@ -254,7 +231,7 @@ public:
         m_rgbColorManagement = "AdobeRGB";
         m_printAreaMode = "InkedArea";
 
-        m_job.pPrinterDataProcCallbackAddress = &HostCallback;
+        m_job.pPrinterDataProcCallbackAddress = &testsupport::CHostStream::Callback;
         m_job.pPrinterDataProcCallbackUserData = &m_host;
         m_job.printerDataProcCallbackCadence = 4096;
     }
@@ -282,7 +259,7 @@ public:
     }
 
     CPrinterModel m_model;
-    searchtest::THostCalls m_host;
+    testsupport::CHostStream m_host;
     CPDLTestHelper::TRasterLangCreator m_previousCreator = nullptr;
     std::string m_previousDumpName;
 };

@@ -90,7 +90,7 @@ protected:
 
     testsupport::CScopedThreshold m_verbose{"vantorix_logger", ktlog::level_verbose};
     testsupport::CLogCapture m_capture;
-    testsupport::CHostReceiver m_host;
+    testsupport::CHostStream m_host;
     testsupport::CRecordingJobs m_jobs{m_host};
     std::unique_ptr<CRasterJob> m_job;
     // What the started job takes in place of what its start chose, where set:

@@ -1,6 +1,7 @@
 #include "ktlog/ktlog.h"
 #include "ktlog/message_buffer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LogRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +158,8 @@ TEST(Format, LongMessageIsWrittenWhole)
     KTLOG(logger, ktlog::level_error, "Test::Fn", "%s!", text.c_str());
     ASSERT_EQ(capture.Texts().size(), 1u);
     EXPECT_EQ(capture.Texts()[0], text + "!");
-    EXPECT_GE(ktlog::message_buffer_size(), 2048u);
-    EXPECT_EQ(ktlog::message_buffer_size() % 1024, 0u);
+    EXPECT_GE(testsupport::MessageBufferSize(), 2048u);
+    EXPECT_EQ(testsupport::MessageBufferSize() % 1024, 0u);
 }
 
 // Runs body on another thread and tells whether it finished within the time.
@@ -263,9 +264,9 @@ TEST(FormatterRegistry, SameNameReplacesAndDeletesTheOldFormatter)
     KTLOG(logger, ktlog::level_error, "Test::Fn", "to second");
     EXPECT_EQ(seen,
               (std::vector<std::string>{"ktlog.test.fmt:to first", "ktlog.test.fmt:to second"}));
-    EXPECT_TRUE(ktlog::remove_formatter("ktlog.test.fmt"));
+    EXPECT_TRUE(testsupport::RemoveFormatter("ktlog.test.fmt"));
     EXPECT_TRUE(secondDeleted);
-    EXPECT_FALSE(ktlog::remove_formatter("ktlog.test.fmt"));
+    EXPECT_FALSE(testsupport::RemoveFormatter("ktlog.test.fmt"));
     EXPECT_FALSE(ktlog::add_formatter(nullptr));
 }
 
@@ -283,8 +284,8 @@ TEST(FormatterRegistry, FormattersGetRecordsInNameOrderWhenEnabled)
     KTLOG(logger, ktlog::level_error, "Test::Fn", "m2");
     EXPECT_EQ(seen,
               (std::vector<std::string>{"ktlog.test.a:m1", "ktlog.test.b:m1", "ktlog.test.a:m2"}));
-    ktlog::remove_formatter("ktlog.test.a");
-    ktlog::remove_formatter("ktlog.test.b");
+    testsupport::RemoveFormatter("ktlog.test.a");
+    testsupport::RemoveFormatter("ktlog.test.b");
     EXPECT_TRUE(deletedA && deletedB);
 }
 

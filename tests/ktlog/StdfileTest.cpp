@@ -1,5 +1,6 @@
 #include "FixedRecord.h"
 #include "ktlog/ktlog.h"
+#include "tests/support/LogRegistry.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST(AddStdfileFormatter, LibraryLoggerWritesItsLinesToTheFile)
     ktlog::logger* logger = ktlog::get_logger("ktlog.test.stdfile.logger");
     const unsigned line = __LINE__ + 1;
     KTLOG(logger, ktlog::level_error, "CLibraryData::Initialize", "Config %s", "missing");
-    ASSERT_TRUE(ktlog::remove_formatter("ktlog.test.stdfile"));
+    ASSERT_TRUE(testsupport::RemoveFormatter("ktlog.test.stdfile"));
     EXPECT_EQ(ReadFile(path), "ERROR : StdfileTest.cpp(" + std::to_string(line) +
                                   ") : CLibraryData::Initialize --> Config missing\r\n");
 }
@@ -124,7 +125,7 @@ TEST(AddStdfileFormatter, ReplacingUnderTheSameNameClosesTheOldFile)
                                              unlimited));
     EXPECT_EQ(OpenDescriptors(), before + 1) << "the first file is still open";
     KTLOG(logger, ktlog::level_error, "Test::Fn", "two");
-    ASSERT_TRUE(ktlog::remove_formatter("ktlog.test.replace"));
+    ASSERT_TRUE(testsupport::RemoveFormatter("ktlog.test.replace"));
     EXPECT_EQ(OpenDescriptors(), before);
 
     EXPECT_EQ(ReadFile(first), "one\r\n");
@@ -143,7 +144,7 @@ TEST(AddStdfileFormatter, RefusesBadSizesAndUnopenableFiles)
                                               unlimited, unlimited));
     EXPECT_FALSE(
         ktlog::add_stdfile_formatter("ktlog.test.refused", nullptr, "%0", unlimited, unlimited));
-    EXPECT_FALSE(ktlog::remove_formatter("ktlog.test.refused"));
+    EXPECT_FALSE(testsupport::RemoveFormatter("ktlog.test.refused"));
 }
 
 // Ten lines of exactly 100 bytes each, CR LF included, numbered from first.
@@ -223,7 +224,7 @@ TEST(AddStdfileFormatter, KeepSizeAllOnesIsThreeQuartersOfMaxSize)
         ktlog::add_stdfile_formatter("ktlog.test.keep", path.c_str(), "%0", 4000, unlimited));
     ktlog::logger* logger = ktlog::get_logger("ktlog.test.keep.logger");
     KTLOG(logger, ktlog::level_error, "Test::Fn", "NEW");
-    ASSERT_TRUE(ktlog::remove_formatter("ktlog.test.keep"));
+    ASSERT_TRUE(testsupport::RemoveFormatter("ktlog.test.keep"));
     EXPECT_EQ(ReadFile(path), HundredByteLines(30, 10) + "NEW\r\n");
 }
 
@@ -276,7 +277,7 @@ TEST(StdfileConcurrency, TwoThreadsLoggingToOneFileWriteWholeLines)
     std::thread b(writer, "beta", 'b');
     a.join();
     b.join();
-    ASSERT_TRUE(ktlog::remove_formatter("ktlog.test.threads"));
+    ASSERT_TRUE(testsupport::RemoveFormatter("ktlog.test.threads"));
     ExpectWholeLines(ReadFile(path), {"alpha", "beta"}, lines);
 }
 

@@ -9,6 +9,7 @@
 #include "common/LibraryData.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "config/ConfigurationRewrite.h"
+#include "tests/support/PrinterSection.h"
 #include "tests/support/RecordingRasterJob.h"
 #include "tests/support/ReplaceAllocator.h"
 
@@ -170,7 +171,7 @@ TEST_F(AllocationFailure, JobExportsAnswerOutOfMemory)
     UseConfiguration({Printer()});
     uint32_t count = 0;
     ASSERT_EQ(0, VANTRIX_QuerySupportedPrinters(nullptr, &count, nullptr));
-    testsupport::CHostReceiver host;
+    testsupport::CHostStream host;
     testsupport::CRecordingJobs recording(host);
     recording.m_printMode = "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId>"
                             "<Quality>Normal</Quality></PrintMode>";
@@ -241,7 +242,7 @@ TEST_F(AllocationFailure, ReconfigurationAnswersOutOfMemoryAndLeavesTheFileWhole
     const std::string fixture = testsupport::ReadFile(std::string(VANTRIX_SOURCE_DIR) +
                                                       "/tests/data/reconfigure_config.xml");
     TPrinterSection section;
-    ASSERT_TRUE(FindPrinterSection(fixture, "KT Ondara 460", section));
+    ASSERT_TRUE(testsupport::FindPrinterSection(fixture, "KT Ondara 460", section));
     const std::size_t printers = fixture.find("\t\t<Printer>");
     const std::string text = fixture.substr(0, printers) +
                              fixture.substr(section.begin, section.close + 11 - section.begin) +

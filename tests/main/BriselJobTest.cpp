@@ -4,12 +4,12 @@
 #include "ExportTestSupport.h"
 
 #include "common/LibraryData.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,25 +17,9 @@ namespace {
 
 using testconfig::TLanguage;
 using testconfig::TPrinter;
+using testsupport::CHostStream;
 
 const char* const kModel = "KT Brisel T1";
-
-// The host: every call in order, the end-of-data call as "<end>".
-struct THost
-{
-    std::vector<std::string> calls;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        THost& host = *static_cast<THost*>(user);
-        if (data == nullptr && size == 0) {
-            host.calls.push_back("<end>");
-        } else {
-            host.calls.emplace_back(reinterpret_cast<const char*>(data), size);
-        }
-        return 1;
-    }
-};
 
 // One model whose default language is PCL3GUI Brisel with every switch false
 // (or the null sequence given): an automatic source without margins or PCL
@@ -72,14 +56,10 @@ TPrinter BriselPrinter(unsigned nullSequence = 0)
     return p;
 }
 
-std::string JobInfo(const THost& host)
+std::string JobInfo(const CHostStream& host)
 {
-    char callback[200];
-    std::snprintf(callback, sizeof callback,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\"/>",
-                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host));
     return std::string("<JobInfo><PrinterModel>") + kModel +
-           "</PrinterModel><JobTitle>T1</JobTitle>" + callback +
+           "</PrinterModel><JobTitle>T1</JobTitle>" + host.CallbackXml() +
            "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
            "</PrintMode></JobInfo>";
 }
@@ -130,7 +110,7 @@ class BriselJobTest : public ExportTest
 protected:
     void TearDown() override { EXPECT_TRUE(libraryData.m_JobMemoryMap.empty()); }
 
-    void* StartBlock(THost& host)
+    void* StartBlock(CHostStream& host)
     {
         void* hJob = nullptr;
         EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
@@ -140,7 +120,7 @@ protected:
         return hJob;
     }
 
-    std::string Run(unsigned pages, THost& host)
+    std::string Run(unsigned pages, CHostStream& host)
     {
         UseConfiguration({BriselPrinter()});
         void* hJob = nullptr;
@@ -155,15 +135,15 @@ protected:
             EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
         }
         EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
-        EXPECT_EQ(2u, host.calls.size());
-        EXPECT_EQ("<end>", host.calls.back());
-        return host.calls.front();
+        EXPECT_EQ(2u, host.m_calls.size());
+        EXPECT_EQ("<end>", host.Transcript().back());
+        return host.Transcript().front();
     }
 };
 
 TEST_F(BriselJobTest, TheSmallestJobByteForByte)
 {
-    THost host;
+    CHostStream host;
     const std::string stream = Run(1, host);
     EXPECT_EQ(276u, stream.size());
     EXPECT_EQ(0x723E531Du, Crc(stream));
@@ -174,7 +154,7 @@ TEST_F(BriselJobTest, TheSmallestJobByteForByte)
 // form feed.
 TEST_F(BriselJobTest, TwoPages)
 {
-    THost host;
+    CHostStream host;
     const std::string stream = Run(2, host);
     EXPECT_EQ(437u, stream.size());
     EXPECT_EQ(0x187D8E8Fu, Crc(stream));
@@ -186,20 +166,20 @@ TEST_F(BriselJobTest, TwoPages)
 TEST_F(BriselJobTest, AbortInsideABlockEndsWithTheNullSequence)
 {
     UseConfiguration({BriselPrinter(10)});
-    THost host;
+    CHostStream host;
     void* hJob = StartBlock(host);
     EXPECT_EQ(0, VANTRIX_RasterRow(hJob, smallestjob::kRow1));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.m_calls.empty());
     EXPECT_EQ(0, VANTRIX_JobAbort(hJob));
 
     const std::string zeros(10, '\0');
-    ASSERT_EQ(2u, host.calls.size());
-    const std::string& stream = host.calls.front();
+    ASSERT_EQ(2u, host.m_calls.size());
+    const std::string stream = host.Transcript().front();
     EXPECT_EQ(zeros + kHeader, stream.substr(0, 10 + kHeader.size()));
     const std::string tail = "2w" + Bytes({0x01, 0xFF}) + zeros;
     ASSERT_GE(stream.size(), tail.size());
     EXPECT_EQ(tail, stream.substr(stream.size() - tail.size()));
-    EXPECT_EQ("<end>", host.calls.back());
+    EXPECT_EQ("<end>", host.Transcript().back());
 }
 
 } // namespace

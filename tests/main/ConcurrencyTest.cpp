@@ -10,12 +10,12 @@
 #include "common/LibraryData.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "pdls/PDLTestHelper.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,39 +26,12 @@ namespace {
 
 using testconfig::TLanguage;
 using testconfig::TPrinter;
+using testsupport::CHostStream;
 
 // 2026-01-02 03:04:05 UTC: every time stamp of every stream.
 int64_t FixedClock()
 {
     return 1767323045;
-}
-
-// The host of one job: its bytes and its end-of-data calls.
-struct THost
-{
-    std::string bytes;
-    int endCalls = 0;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        THost& host = *static_cast<THost*>(user);
-        if (data == nullptr) {
-            ++host.endCalls;
-        } else {
-            host.bytes.append(reinterpret_cast<const char*>(data), size);
-        }
-        return 1;
-    }
-};
-
-std::string CallbackElement(const THost& host, unsigned cadence)
-{
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"%u\"/>",
-                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host),
-                  cadence);
-    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -147,7 +120,7 @@ struct TJobKind
 {
     const char* name;
     TPrinter printer;
-    std::function<std::string(const THost&)> jobInfo;
+    std::function<std::string(const CHostStream&)> jobInfo;
     const char* pageInfo;
     std::string rasterFormat;
     uint32_t width;       // pixels of a row
@@ -157,18 +130,18 @@ struct TJobKind
     uint32_t rowsPerBlock;
 };
 
-std::string OfficeJobInfo(const std::string& model, const THost& host)
+std::string OfficeJobInfo(const std::string& model, const CHostStream& host)
 {
     return "<JobInfo><PrinterModel>" + model + "</PrinterModel><JobTitle>T1</JobTitle>" +
-           CallbackElement(host, 1000) +
+           host.CallbackXml(1000) +
            "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
            "</PrintMode></JobInfo>";
 }
 
-std::string PressJobInfo(const std::string& model, const THost& host)
+std::string PressJobInfo(const std::string& model, const CHostStream& host)
 {
     return "<JobInfo><PrinterModel>" + model + "</PrinterModel><JobTitle>T1</JobTitle>" +
-           CallbackElement(host, 1000) +
+           host.CallbackXml(1000) +
            "<PrintMode type=\"Halftone\"><MediaTypeId>OLD1</MediaTypeId>"
            "<PrintMode>XPM1</PrintMode><Bpp>1</Bpp><VertResolution>360</VertResolution>"
            "<HorizResolution>360</HorizResolution><WhiteInk>None</WhiteInk><InkSet>CMYK</InkSet>"
@@ -193,17 +166,17 @@ std::vector<TJobKind> JobKinds()
     const char* const a4 = "<PageInfo><Width>79370</Width><Height>112252</Height></PageInfo>";
     return {
         {"PCL3GUI Tessar", OfficePrinter("KT Thread Tessar", "PCL3GUI_TESSAR", configuredRGB),
-         [](const THost& host) { return OfficeJobInfo("KT Thread Tessar", host); }, a4, rgb, 300,
-         900, 2, 2, 24},
+         [](const CHostStream& host) { return OfficeJobInfo("KT Thread Tessar", host); }, a4, rgb,
+         300, 900, 2, 2, 24},
         {"PCL3GUI Brisel",
          OfficePrinter("KT Thread Brisel", "PCL3GUI_BRISEL", smallestjob::ConfiguredFormatXml(1)),
-         [](const THost& host) { return OfficeJobInfo("KT Thread Brisel", host); }, a4,
+         [](const CHostStream& host) { return OfficeJobInfo("KT Thread Brisel", host); }, a4,
          smallestjob::kRasterFormatXml, 304, 4 * 38, 2, 2, 24},
         {"KT-GL/2 RTL", OfficePrinter("KT Thread KTGL2", "RTL_TESSAR", configuredRGB),
-         [](const THost& host) { return OfficeJobInfo("KT Thread KTGL2", host); }, a4, rgb, 300,
-         900, 2, 2, 24},
+         [](const CHostStream& host) { return OfficeJobInfo("KT Thread KTGL2", host); }, a4, rgb,
+         300, 900, 2, 2, 24},
         {"Galvor", Press("KT Thread Galvor"),
-         [](const THost& host) { return PressJobInfo("KT Thread Galvor", host); },
+         [](const CHostStream& host) { return PressJobInfo("KT Thread Galvor", host); },
          "<PageInfo><Width>1173</Width><Height>1067</Height></PageInfo>",
          "<RasterFormat alignment=\"1\">" + PressPlanes("KCMY") + "</RasterFormat>", 44, 4 * 6, 1,
          1, 40},
@@ -214,7 +187,7 @@ std::vector<TJobKind> JobKinds()
 // pagesDone. The stream the host received.
 std::string PrintJob(const TJobKind& kind, uint32_t seed, std::atomic<int>* pagesDone = nullptr)
 {
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     EXPECT_EQ(0, VANTRIX_JobStart(&hJob, kind.jobInfo(host).c_str())) << kind.name;
     const uint32_t rows = kind.rowsPerBlock;
@@ -242,8 +215,8 @@ std::string PrintJob(const TJobKind& kind, uint32_t seed, std::atomic<int>* page
         }
     }
     EXPECT_EQ(0, VANTRIX_JobEnd(hJob)) << kind.name;
-    EXPECT_EQ(1, host.endCalls) << kind.name;
-    return host.bytes;
+    EXPECT_EQ(1, host.m_endCalls) << kind.name;
+    return host.Bytes();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "main/JobInfo.h"
 #include "main/LoggedXml.h"
 #include "pdls/PDLTestHelper.h"
+#include "tests/common/LibraryView.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/RecordingRasterJob.h"
 
 #include <atomic>
@@ -21,7 +23,7 @@
 namespace {
 
 using namespace testconfig;
-using testsupport::CHostReceiver;
+using testsupport::CHostStream;
 using testsupport::CRecordingJobs;
 
 const uint8_t kRow[8] = {};
@@ -87,7 +89,7 @@ protected:
         return hJob;
     }
 
-    CHostReceiver m_host;
+    CHostStream m_host;
     CRecordingJobs m_jobs{m_host};
 };
 
@@ -325,7 +327,7 @@ TEST_F(JobExportTest, AJobRunsThroughTheExportsWithItsLogLines)
                        std::string("Parameters: pRasterFormatXML=") + format));
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart", "resCode=0"));
     EXPECT_EQ("<EOP><EOJ>", m_host.Bytes());
-    EXPECT_EQ(1, m_host.m_endOfData);
+    EXPECT_EQ(1, m_host.m_endCalls);
 }
 
 TEST_F(JobExportTest, ThePrivacyPinIsLeftOutOfTheLoggedTexts)
@@ -396,7 +398,7 @@ TEST_F(JobExportTest, ARefusedStartLeavesNoHandleACancelledOneDoes)
     EXPECT_TRUE(Logged(ktlog::level_error, "VANTRIX_JobStart",
                        "pJob->pRasterJob->JobStart failed. resCode=-1"));
     EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
-    EXPECT_EQ(1, m_host.m_endOfData);
+    EXPECT_EQ(1, m_host.m_endCalls);
 
     m_jobs.m_startJobResult = true;
     m_jobs.m_refuseAtStart = true;
@@ -418,7 +420,7 @@ TEST_F(JobExportTest, EndingExportsReleaseTheHandleWhateverTheyAnswer)
     EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_JobEnd(hJob));
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobEnd", "resCode=-8"));
     EXPECT_EQ((std::vector<std::string>{"~Lang", "EndOfData"}), m_jobs.m_events);
-    EXPECT_EQ(1, m_host.m_endOfData);
+    EXPECT_EQ(1, m_host.m_endCalls);
     EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
 
     hJob = Start();
@@ -428,7 +430,7 @@ TEST_F(JobExportTest, EndingExportsReleaseTheHandleWhateverTheyAnswer)
               VANTRIX_EmbedPrintPreview(hJob, kRow, 8));
     EXPECT_EQ(0, LinesStartingWith("VANTRIX_EmbedPrintPreview", "resCode="));
     EXPECT_TRUE(libraryData.m_JobMemoryMap.empty());
-    EXPECT_EQ(2, m_host.m_endOfData);
+    EXPECT_EQ(2, m_host.m_endCalls);
     EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_PageEnd(hJob));
     EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_JobEnd(hJob));
 }
@@ -498,15 +500,11 @@ public:
         Current() = nullptr;
     }
 
-    // A job of "KT One" whose bytes go nowhere: the jobs of all threads share
-    // no host.
-    static std::string JobInfo(const std::string& printMode)
+    // A job of "KT One" on an unbuffered sink whose bytes go to the host: each
+    // thread has its own.
+    static std::string JobInfo(const std::string& printMode, const CHostStream& host)
     {
-        char callback[128];
-        std::snprintf(callback, sizeof callback,
-                      "<PrinterDataProcCallback address=\"%p\" userData=\"0\" cadence=\"0\"/>",
-                      reinterpret_cast<void*>(&Accept));
-        return "<JobInfo><PrinterModel>KT One</PrinterModel>" + std::string(callback) + printMode +
+        return "<JobInfo><PrinterModel>KT One</PrinterModel>" + host.CallbackXml(0) + printMode +
                "</JobInfo>";
     }
 
@@ -528,7 +526,6 @@ private:
         check.Leave();
         return lang;
     }
-    static int32_t Accept(const uint8_t*, uint32_t, void*) { return 1; }
     void Enter()
     {
         if (++m_inside != 1) {
@@ -546,12 +543,14 @@ private:
 TEST_F(JobExportTest, JobAndPageStartsOfSeveralThreadsAreSerialised)
 {
     CSerialCheck check;
-    const std::string jobInfo = CSerialCheck::JobInfo(m_jobs.m_printMode);
+    const std::string printMode = m_jobs.m_printMode;
     testsupport::CScopedThreshold quiet("vantorix_logger", 7);
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&failures, &jobInfo] {
+        threads.emplace_back([&failures, &printMode] {
+            CHostStream host;
+            const std::string jobInfo = CSerialCheck::JobInfo(printMode, host);
             for (int i = 0; i < 25; ++i) {
                 void* hJob = nullptr;
                 failures += VANTRIX_JobStart(&hJob, jobInfo.c_str()) != 0;
@@ -599,7 +598,7 @@ protected:
     }
     std::string Calls() const { return m_calls(); }
 
-    CLibrary m_plugin;
+    CLibraryView m_plugin;
     const char* (*m_calls)() = nullptr;
     void (*m_setResult)(int, VANTRIX_RESULTCODE) = nullptr;
     void (*m_setFailures)(bool, bool) = nullptr;

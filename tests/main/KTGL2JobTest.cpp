@@ -9,11 +9,11 @@
 #include "job/RasterJob.h"
 #include "main/JobInfo.h"
 #include "pdls/ktgl2/KTGL2TessarLang.h"
+#include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@ namespace {
 
 using testconfig::TLanguage;
 using testconfig::TPrinter;
+using testsupport::CHostStream;
 
 const char* const kModel = "KT Test 100";
 const std::string E = "\x1B";
@@ -95,42 +96,12 @@ TPrinter KTGL2Printer(const std::vector<std::string>& switches = {}, unsigned nu
     return p;
 }
 
-// The host: every data call's bytes and the end-of-data calls.
-struct THost
-{
-    std::vector<std::string> chunks;
-    int endCalls = 0;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        THost& host = *static_cast<THost*>(user);
-        if (data == nullptr) {
-            ++host.endCalls;
-        } else {
-            host.chunks.emplace_back(reinterpret_cast<const char*>(data), size);
-        }
-        return 1;
-    }
-    std::string Bytes() const
-    {
-        std::string all;
-        for (const std::string& chunk : chunks) {
-            all += chunk;
-        }
-        return all;
-    }
-};
-
 // The job info of job "T1" on the model with the standard mode "Normal".
-std::string JobInfo(const THost& host, const std::string& mediaTypeId = "1004",
+std::string JobInfo(const CHostStream& host, const std::string& mediaTypeId = "1004",
                     const std::string& extra = "")
 {
-    char callback[200];
-    std::snprintf(callback, sizeof callback,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"32768\"/>",
-                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host));
     return std::string("<JobInfo><PrinterModel>") + kModel +
-           "</PrinterModel><JobTitle>T1</JobTitle>" + callback +
+           "</PrinterModel><JobTitle>T1</JobTitle>" + host.CallbackXml(32768) +
            "<PrintMode type=\"Standard\"><MediaTypeId>" + mediaTypeId +
            "</MediaTypeId><Quality>Normal</Quality></PrintMode>" + extra + "</JobInfo>";
 }
@@ -196,7 +167,7 @@ protected:
     }
 
     // A job of that many such pages on the configuration in use.
-    std::string Job(unsigned pages, THost& host, const std::string& jobInfo = "")
+    std::string Job(unsigned pages, CHostStream& host, const std::string& jobInfo = "")
     {
         void* hJob = nullptr;
         EXPECT_EQ(0, VANTRIX_JobStart(&hJob, (jobInfo.empty() ? JobInfo(host) : jobInfo).c_str()));
@@ -204,13 +175,13 @@ protected:
             RGBPage(hJob);
         }
         EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
-        EXPECT_EQ(1, host.endCalls);
+        EXPECT_EQ(1, host.m_endCalls);
         return host.Bytes();
     }
 
     std::string Job(unsigned pages)
     {
-        THost host;
+        CHostStream host;
         return Job(pages, host);
     }
 };
@@ -221,7 +192,7 @@ protected:
 
 TEST_F(KTGL2JobTest, OnePageJobIsOneDataCallOfTheExpectedStream)
 {
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     EXPECT_NE(nullptr, dynamic_cast<CKTGL2TessarLang*>(&LanguageOf(hJob)));
@@ -280,13 +251,13 @@ TEST_F(KTGL2JobTest, OnePageJobIsOneDataCallOfTheExpectedStream)
     ASSERT_EQ(0, VANTRIX_RasterRow(hJob, kBlackWhiteRow));
     ASSERT_EQ(0, VANTRIX_RasterEnd(hJob));
     ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
-    EXPECT_TRUE(host.chunks.empty()) << "nothing reaches the host before the job's end";
-    EXPECT_EQ(0, host.endCalls);
+    EXPECT_TRUE(host.Chunks().empty()) << "nothing reaches the host before the job's end";
+    EXPECT_EQ(0, host.m_endCalls);
     ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
 
-    ASSERT_EQ(1u, host.chunks.size());
-    EXPECT_EQ(1, host.endCalls);
-    const std::string& stream = host.chunks[0];
+    ASSERT_EQ(1u, host.Chunks().size());
+    EXPECT_EQ(1, host.m_endCalls);
+    const std::string stream = host.Chunks()[0];
     EXPECT_EQ(kBytes, stream.size());
     EXPECT_EQ(kCrc32, crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())));
     EXPECT_EQ(0u, stream.find(kJobHeader + "@PJL SET MIRROR = OFF \n"));
@@ -334,7 +305,7 @@ TEST_F(KTGL2JobTest, NullSequenceBeforeTheJobAndAsTheWholeAbort)
     UseConfiguration({KTGL2Printer({}, 10)});
     EXPECT_EQ(std::string(10, '\0') + plain, Job(1));
 
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, kA4PageXml));
@@ -345,18 +316,18 @@ TEST_F(KTGL2JobTest, NullSequenceBeforeTheJobAndAsTheWholeAbort)
     EXPECT_EQ(0u, before.find(std::string(10, '\0') + kUEL));
     EXPECT_EQ(0, VANTRIX_JobAbort(hJob));
     EXPECT_EQ(before + std::string(10, '\0'), host.Bytes());
-    EXPECT_EQ(1, host.endCalls);
+    EXPECT_EQ(1, host.m_endCalls);
 
     // Without the flag the abort adds nothing.
     UseConfiguration({KTGL2Printer()});
-    THost quiet;
+    CHostStream quiet;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(quiet).c_str()));
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, kA4PageXml));
     ASSERT_EQ(0, VANTRIX_JobFlush(hJob));
     const std::string flushed = quiet.Bytes();
     EXPECT_EQ(0, VANTRIX_JobAbort(hJob));
     EXPECT_EQ(flushed, quiet.Bytes());
-    EXPECT_EQ(1, quiet.endCalls);
+    EXPECT_EQ(1, quiet.m_endCalls);
 }
 
 // "R21", "R41" or "R51" in the model's name or one of its aliases gives the
@@ -394,7 +365,7 @@ TEST_F(KTGL2JobTest, ThePageRecordsValuesReachTheStream)
                                      "PJLMediaSourceSupport", "MediaTypeSendCommand"});
     printer.printModes = {KTGL2Mode("Plain")};
     UseConfiguration({printer});
-    THost host;
+    CHostStream host;
     const std::string stream = Job(1, host, JobInfo(host, "1004", "<Copies>3</Copies>"));
     EXPECT_EQ(0u, stream.find(kUEL + "@PJL JOB NAME = \"T1\" \n"));
     EXPECT_EQ(1u, Count(stream, "BP5,1,2,3"));
@@ -416,10 +387,10 @@ TEST_F(KTGL2JobTest, AnyMediaTypeRequestReachesTheLanguage)
 {
     TPrinter printer = KTGL2Printer({"MediaTypeSendCommand"});
     UseConfiguration({printer});
-    THost host;
+    CHostStream host;
     const std::string stream = Job(1, host, JobInfo(host, "ANY"));
     EXPECT_EQ(1u, Count(stream, "@PJL SET MEDIAID = \"0\" \n"));
-    THost named;
+    CHostStream named;
     EXPECT_EQ(1u, Count(Job(1, named), "@PJL SET MEDIAID = \"1004\" \n"));
 }
 
@@ -446,7 +417,7 @@ TEST_F(KTGL2JobTest, GenericMediaModelKeepsTheBlankInTheMediaIdLine)
 TEST_F(KTGL2JobTest, BlockOfOpenHeightTakesEveryRow)
 {
     UseConfiguration({KTGL2Printer({"UnknownPageHeightSupport"})});
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo><Width>79370</Width><Height>0</Height>"
@@ -472,7 +443,7 @@ TEST_F(KTGL2JobTest, BlockOfOpenHeightTakesEveryRow)
 TEST_F(KTGL2JobTest, OneBlockPerPageRefusesABlockOfAnotherWidth)
 {
     UseConfiguration({KTGL2Printer({"OneRasterBlockPerPage"})});
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, kA4PageXml));
@@ -512,7 +483,7 @@ TEST_F(KTGL2JobTest, BlockWhoseCompressorCannotStartIsClosedAtOnce)
     // The Bert coder takes four bytes a pixel, not three.
     printer.languages.front().rasterFormats = {ConfiguredRGB("Bert")};
     UseConfiguration({printer});
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, kA4PageXml));

@@ -4,20 +4,20 @@
 // Adaptative method chooses row by row.
 #include "ExportTestSupport.h"
 
+#include "tests/support/HostStream.h"
 #include "tests/support/RowDecoders.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-using smallestjob::THost;
 using testconfig::TLanguage;
 using testconfig::TPrinter;
+using testsupport::CHostStream;
 
 const char* const kModel = "KT Test 100";
 const std::string E = "\x1B";
@@ -68,14 +68,10 @@ TPrinter KTGL2Printer(const std::vector<std::string>& capabilities = {},
 
 // The job info of job "T1" with the standard mode "Normal" and the extra
 // elements given.
-std::string JobInfo(const THost& host, const std::string& extra = "")
+std::string JobInfo(const CHostStream& host, const std::string& extra = "")
 {
-    char callback[200];
-    std::snprintf(callback, sizeof callback,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\"/>",
-                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host));
     return std::string("<JobInfo><PrinterModel>") + kModel +
-           "</PrinterModel><JobTitle>T1</JobTitle>" + callback +
+           "</PrinterModel><JobTitle>T1</JobTitle>" + host.CallbackXml() +
            "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
            "</PrintMode>" +
            extra + "</JobInfo>";
@@ -100,7 +96,7 @@ protected:
     std::string Job(const std::string& extra,
                     const std::vector<std::vector<unsigned char>>& rows = {}, uint32_t width = 0)
     {
-        THost host;
+        CHostStream host;
         void* hJob = nullptr;
         EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host, extra).c_str()));
         if (hJob == nullptr) {
@@ -118,7 +114,7 @@ protected:
         }
         EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
         EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
-        EXPECT_EQ(1, host.endCalls);
+        EXPECT_EQ(1, host.m_endCalls);
         return host.Bytes();
     }
 };

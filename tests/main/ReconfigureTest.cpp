@@ -12,7 +12,9 @@
 #include "job/RasterJob.h"
 #include "main/JobInfo.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/PlainRewrite.h"
+#include "tests/support/PrinterSection.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -492,8 +494,8 @@ TEST_F(ReconfigureTest, TheShippedConfigurationKeepsItsSwitchesAndItsOtherPrinte
         EXPECT_EQ(Decode(Dat()), result) << c.model;
 
         TPrinterSection old, now;
-        ASSERT_TRUE(FindPrinterSection(shipped, name, old));
-        ASSERT_TRUE(FindPrinterSection(result, name, now));
+        ASSERT_TRUE(testsupport::FindPrinterSection(shipped, name, old));
+        ASSERT_TRUE(testsupport::FindPrinterSection(result, name, now));
         EXPECT_EQ(result.substr(0, now.begin), shipped.substr(0, old.begin)) << c.model;
         EXPECT_EQ(result.substr(now.close),
                   shipped.substr(old.close, shipped.rfind('>') + 1 - old.close))
@@ -782,23 +784,13 @@ TEST_F(ReconfigureTest, TheRewriteNeedsAReadableDecodableFile)
 // Jobs around a rewrite
 // ---------------------------------------------------------------------------
 
-int32_t AcceptData(const uint8_t*, uint32_t, void* userData)
-{
-    ++*static_cast<int*>(userData);
-    return 1;
-}
-
 // A job of the M-series poster printer on a halftone print mode of one medium.
-std::string PosterJobInfo(int* calls, const std::string& media, const std::string& mode,
-                          const std::string& uuid = "")
+std::string PosterJobInfo(const testsupport::CHostStream& host, const std::string& media,
+                          const std::string& mode, const std::string& uuid = "")
 {
-    char callback[160];
-    std::snprintf(callback, sizeof callback,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\"/>",
-                  reinterpret_cast<void*>(&AcceptData), static_cast<void*>(calls));
     const std::string accounting =
         uuid.empty() ? "" : "<Accounting><JobUUID>" + uuid + "</JobUUID></Accounting>";
-    return "<JobInfo><PrinterModel>KT M161 Poster</PrinterModel>" + std::string(callback) +
+    return "<JobInfo><PrinterModel>KT M161 Poster</PrinterModel>" + host.CallbackXml() +
            accounting + "<PrintMode type=\"Halftone\"><MediaTypeId>" + media + "</MediaTypeId>" +
            mode + "</PrintMode></JobInfo>";
 }
@@ -828,11 +820,11 @@ std::vector<std::string> PosterMedia(const IConfigInfo* database)
 TEST_F(ReconfigureTest, JobsStartedBeforeARewriteEndOnTheOldPrintModes)
 {
     UseEncoded();
-    int calls = 0;
+    testsupport::CHostStream host;
     void* early = nullptr;
     void* named = nullptr;
-    ASSERT_EQ(VANTRIX_JobStart(&early, PosterJobInfo(&calls, "M-BOND80", kOldMode).c_str()), 0);
-    ASSERT_EQ(VANTRIX_JobStart(&named, PosterJobInfo(&calls, "M-BOND80", kOldMode, "J-1").c_str()),
+    ASSERT_EQ(VANTRIX_JobStart(&early, PosterJobInfo(host, "M-BOND80", kOldMode).c_str()), 0);
+    ASSERT_EQ(VANTRIX_JobStart(&named, PosterJobInfo(host, "M-BOND80", kOldMode, "J-1").c_str()),
               0);
     const IConfigInfo* const old = JobOf(early).m_pConfigInfo;
 
@@ -846,11 +838,11 @@ TEST_F(ReconfigureTest, JobsStartedBeforeARewriteEndOnTheOldPrintModes)
 
     // New jobs see the new print modes.
     void* fresh = nullptr;
-    ASSERT_EQ(VANTRIX_JobStart(&fresh, PosterJobInfo(&calls, "MK1", kNewMode).c_str()), 0);
+    ASSERT_EQ(VANTRIX_JobStart(&fresh, PosterJobInfo(host, "MK1", kNewMode).c_str()), 0);
     EXPECT_NE(JobOf(fresh).m_pConfigInfo, old);
     EXPECT_EQ(PosterMedia(JobOf(fresh).m_pConfigInfo), (std::vector<std::string>{"MK1", "MK1"}));
     void* removed = reinterpret_cast<void*>(1);
-    EXPECT_EQ(VANTRIX_JobStart(&removed, PosterJobInfo(&calls, "M-BOND80", kOldMode).c_str()),
+    EXPECT_EQ(VANTRIX_JobStart(&removed, PosterJobInfo(host, "M-BOND80", kOldMode).c_str()),
               VANTRIX_RESULTCODE_PRINT_MODE_NOT_SUPPORTED);
     EXPECT_EQ(removed, nullptr);
 
@@ -873,9 +865,9 @@ TEST_F(ReconfigureTest, JobsStartedBeforeARewriteEndOnTheOldPrintModes)
 TEST_F(ReconfigureTest, AJobEndingBeforeTheNextCallLeavesItsDatabaseToTheNextInitialisation)
 {
     UseEncoded();
-    int calls = 0;
+    testsupport::CHostStream host;
     void* job = nullptr;
-    ASSERT_EQ(VANTRIX_JobStart(&job, PosterJobInfo(&calls, "M-BOND80", kOldMode).c_str()), 0);
+    ASSERT_EQ(VANTRIX_JobStart(&job, PosterJobInfo(host, "M-BOND80", kOldMode).c_str()), 0);
     ASSERT_EQ(Call(PLAIN_FILE, "KT M161 Poster", MediaFile("media_mseries.xml")), 0);
     m_capture.Clear();
     EXPECT_EQ(VANTRIX_JobEnd(job), 0);

@@ -4,13 +4,13 @@
 // several blocks on several pages.
 #include "ExportTestSupport.h"
 
+#include "tests/support/HostStream.h"
 #include "tests/support/PCL3GUIStreamReader.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -174,14 +174,10 @@ TPrinter RoundTripPrinter(const TFormat& format, TCompressionMethod method)
     return p;
 }
 
-std::string JobInfo(const smallestjob::THost& host)
+std::string JobInfo(const testsupport::CHostStream& host)
 {
-    char callback[200];
-    std::snprintf(callback, sizeof callback,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"5000\"/>",
-                  reinterpret_cast<void*>(&smallestjob::THost::Callback),
-                  static_cast<const void*>(&host));
-    return std::string("<JobInfo><PrinterModel>") + kModel + "</PrinterModel>" + callback +
+    return std::string("<JobInfo><PrinterModel>") + kModel + "</PrinterModel>" +
+           host.CallbackXml(5000) +
            "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
            "</PrintMode></JobInfo>";
 }
@@ -205,7 +201,7 @@ protected:
     // a row at the page's edge.
     std::string Print(const TFormat& format, uint32_t width, const TPages& pages)
     {
-        smallestjob::THost host;
+        testsupport::CHostStream host;
         void* hJob = nullptr;
         EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
         const std::string xml =
@@ -224,7 +220,7 @@ protected:
             EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
         }
         EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
-        EXPECT_EQ(1, host.endCalls);
+        EXPECT_EQ(1, host.m_endCalls);
         return host.Bytes();
     }
 

@@ -5,20 +5,20 @@
 // halftone or contone print mode.
 #include "ExportTestSupport.h"
 
+#include "tests/support/HostStream.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-using smallestjob::THost;
 using testconfig::TLanguage;
 using testconfig::TPrinter;
+using testsupport::CHostStream;
 
 const char* const kModel = "KT Test 100";
 const std::string E = "\x1B";
@@ -92,14 +92,10 @@ TPrinter Printer(const std::vector<std::string>& capabilities = {},
 
 // The job info of job "T1" with the standard mode "Normal" and the extra
 // elements given.
-std::string JobInfo(const THost& host, const std::string& extra = "")
+std::string JobInfo(const CHostStream& host, const std::string& extra = "")
 {
-    char callback[200];
-    std::snprintf(callback, sizeof callback,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\"/>",
-                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host));
     return std::string("<JobInfo><PrinterModel>") + kModel +
-           "</PrinterModel><JobTitle>T1</JobTitle>" + callback +
+           "</PrinterModel><JobTitle>T1</JobTitle>" + host.CallbackXml() +
            "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
            "</PrintMode>" +
            extra + "</JobInfo>";
@@ -139,7 +135,7 @@ protected:
     std::string Job(const std::string& extra, const char* pageInfo = kA4PageXml,
                     VANTRIX_RESULTCODE* startResult = nullptr)
     {
-        THost host;
+        CHostStream host;
         void* hJob = nullptr;
         const VANTRIX_RESULTCODE rc = VANTRIX_JobStart(&hJob, JobInfo(host, extra).c_str());
         if (startResult != nullptr) {
@@ -152,7 +148,7 @@ protected:
         EXPECT_EQ(0, VANTRIX_PageStart(hJob, pageInfo));
         EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
         EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
-        EXPECT_EQ(1, host.endCalls);
+        EXPECT_EQ(1, host.m_endCalls);
         return host.Bytes();
     }
 };
@@ -448,7 +444,7 @@ TEST_F(TessarTicketJobTest, TheNamedRasterLanguageStaysForAPagesPrintMode)
         SCOPED_TRACE(id);
         std::string streams[2];
         for (int asks = 0; asks < 2; ++asks) {
-            THost host;
+            CHostStream host;
             void* hJob = nullptr;
             const std::string jobInfo =
                 JobInfo(host, std::string("<RasterLang>") + id + "</RasterLang>");
@@ -536,7 +532,7 @@ TEST_F(TessarTicketJobTest, APagesHalftoneOrContoneModeIsPrinted)
         printer.name = c.model;
         printer.printModes = {NormalMode(), halftone, contone};
         UseConfiguration({printer});
-        THost host;
+        CHostStream host;
         void* hJob = nullptr;
         std::string jobInfo = JobInfo(host);
         jobInfo.replace(jobInfo.find(kModel), std::string(kModel).size(), c.model);
@@ -579,7 +575,7 @@ TEST_F(TessarTicketJobTest, APagesNoMarginsOnAnOndaraGroupBModelBleedsByFiveMill
                          "BorderlessMethodCommandAutofitSupport", "PJLMarginValuesSupport"});
         printer.name = c.model;
         UseConfiguration({printer});
-        THost host;
+        CHostStream host;
         void* hJob = nullptr;
         std::string jobInfo = JobInfo(host);
         jobInfo.replace(jobInfo.find(kModel), std::string(kModel).size(), c.model);

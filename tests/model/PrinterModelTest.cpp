@@ -1,16 +1,13 @@
 #include "model/PrinterModel.h"
 
+#include "VariantView.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 namespace {
-
-uint32_t Shares(const variant_t& v)
-{
-    return v.GetImpl() != nullptr ? v.GetImpl()->refCount.load() : 0u;
-}
 
 // A record as the configuration reader would leave it, with long strings so
 // that the leak checker sees every one of them.
@@ -100,14 +97,14 @@ TEST(PrinterModel, CopySharesSwitchValuesAndOwnsEverythingElse)
         // One more share per copy, the same object in each.
         EXPECT_EQ(Shares(formFeed), 3u);
         EXPECT_EQ(Shares(nullSequence), 6u);
-        EXPECT_EQ(secondCopy.rasterLangs[0].switches.at("FormFeedEndPage").GetImpl(),
-                  formFeed.GetImpl());
+        EXPECT_EQ(SharedObject(secondCopy.rasterLangs[0].switches.at("FormFeedEndPage")),
+                  SharedObject(formFeed));
     }
     EXPECT_EQ(Shares(formFeed), 2u);
     for (size_t i = 0; i < database->rasterLangs.size(); ++i) {
         for (const auto& entry : database->rasterLangs[i].switches) {
-            EXPECT_EQ(copy.rasterLangs[i].switches.at(entry.first).GetImpl(),
-                      entry.second.GetImpl())
+            EXPECT_EQ(SharedObject(copy.rasterLangs[i].switches.at(entry.first)),
+                      SharedObject(entry.second))
                 << entry.first;
         }
     }
@@ -169,7 +166,8 @@ TEST(PrinterModel, AssignmentAndMoveKeepTheSharing)
 
     CPrinterModel moved(std::move(assigned));
     EXPECT_EQ(Shares(formFeed), 2u);
-    EXPECT_EQ(moved.rasterLangs[0].switches.at("FormFeedEndPage").GetImpl(), formFeed.GetImpl());
+    EXPECT_EQ(SharedObject(moved.rasterLangs[0].switches.at("FormFeedEndPage")),
+              SharedObject(formFeed));
 
     assigned = std::move(moved);
     EXPECT_EQ(Shares(formFeed), 2u);
@@ -214,8 +212,8 @@ TEST(RasterLang, DefaultCopyAndSwitchReads)
     EXPECT_EQ(assigned.rasterFormatIds, lang.rasterFormatIds);
     ASSERT_EQ(assigned.rasterFormats.size(), 2u);
     EXPECT_TRUE(assigned.rasterFormats.back() == rasterFormatRGB);
-    EXPECT_EQ(assigned.switches.at("OneRasterBlockPerPage").GetImpl(),
-              lang.switches.at("OneRasterBlockPerPage").GetImpl());
+    EXPECT_EQ(SharedObject(assigned.switches.at("OneRasterBlockPerPage")),
+              SharedObject(lang.switches.at("OneRasterBlockPerPage")));
 }
 
 TEST(MediaSource, CopyAndAssignEveryField)

@@ -1,5 +1,7 @@
 #include "model/Variant.h"
 
+#include "VariantView.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,21 +10,16 @@
 
 namespace {
 
-uint32_t Shares(const variant_t& v)
-{
-    return v.GetImpl() != nullptr ? v.GetImpl()->refCount.load() : 0u;
-}
-
 TEST(Variant, EmptyHandleReadsFalseAndZero)
 {
     const variant_t empty;
-    EXPECT_EQ(empty.GetImpl(), nullptr);
+    EXPECT_EQ(SharedObject(empty), nullptr);
     EXPECT_FALSE(empty.GetBool());
     EXPECT_FALSE(empty.GetBoolRef());
     EXPECT_EQ(empty.GetUInt(), 0u);
 
     const variant_t copy = empty;
-    EXPECT_EQ(copy.GetImpl(), nullptr);
+    EXPECT_EQ(SharedObject(copy), nullptr);
 }
 
 TEST(Variant, ReadsOfTheWrongTypeGiveTheDefaults)
@@ -52,12 +49,12 @@ TEST(Variant, CopiesShareOneValueObject)
     EXPECT_EQ(Shares(original), 1u);
     {
         const variant_t copy = original;
-        EXPECT_EQ(copy.GetImpl(), original.GetImpl());
+        EXPECT_EQ(SharedObject(copy), SharedObject(original));
         EXPECT_EQ(Shares(original), 2u);
 
         variant_t assigned;
         assigned = original;
-        EXPECT_EQ(assigned.GetImpl(), original.GetImpl());
+        EXPECT_EQ(SharedObject(assigned), SharedObject(original));
         EXPECT_EQ(Shares(original), 3u);
     }
     EXPECT_EQ(Shares(original), 1u);
@@ -72,7 +69,7 @@ TEST(Variant, AssigningAValueLeavesCopiesWithTheOldOne)
     original = true;
     EXPECT_TRUE(original.GetBool());
     EXPECT_FALSE(copy.GetBool());
-    EXPECT_NE(original.GetImpl(), copy.GetImpl());
+    EXPECT_NE(SharedObject(original), SharedObject(copy));
     EXPECT_EQ(Shares(original), 1u);
     EXPECT_EQ(Shares(copy), 1u);
 
@@ -96,17 +93,17 @@ TEST(Variant, SelfAssignmentKeepsTheValue)
 {
     variant_t only;
     only = true;
-    const auto* object = only.GetImpl();
+    const auto* object = SharedObject(only);
     variant_t& alias = only;
     only = alias;
-    EXPECT_EQ(only.GetImpl(), object);
+    EXPECT_EQ(SharedObject(only), object);
     EXPECT_EQ(Shares(only), 1u);
     EXPECT_TRUE(only.GetBool());
 
     variant_t empty;
     variant_t& emptyAlias = empty;
     empty = emptyAlias;
-    EXPECT_EQ(empty.GetImpl(), nullptr);
+    EXPECT_EQ(SharedObject(empty), nullptr);
 }
 
 TEST(Variant, AssigningAnEmptyHandleReleasesTheValue)
@@ -115,7 +112,7 @@ TEST(Variant, AssigningAnEmptyHandleReleasesTheValue)
     value = 3u;
     variant_t keeper = value;
     value = variant_t();
-    EXPECT_EQ(value.GetImpl(), nullptr);
+    EXPECT_EQ(SharedObject(value), nullptr);
     EXPECT_EQ(value.GetUInt(), 0u);
     EXPECT_EQ(Shares(keeper), 1u);
     EXPECT_EQ(keeper.GetUInt(), 3u);
@@ -129,7 +126,7 @@ TEST(Variant, SwitchMapCopiesShareTheirValues)
 
     const std::map<std::string, variant_t> copy = switches;
     for (const auto& entry : switches) {
-        EXPECT_EQ(copy.at(entry.first).GetImpl(), entry.second.GetImpl()) << entry.first;
+        EXPECT_EQ(SharedObject(copy.at(entry.first)), SharedObject(entry.second)) << entry.first;
         EXPECT_EQ(Shares(entry.second), 2u) << entry.first;
     }
     switches.clear();

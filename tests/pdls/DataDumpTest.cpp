@@ -3,6 +3,7 @@
 // raw dump file, sending disabled by an abort and the unbuffered mode. This
 // program replaces the allocation functions to make the buffer fail.
 #include "pdls/DataDump.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/ReplaceAllocator.h"
 
 #include <gtest/gtest.h>
@@ -27,57 +28,8 @@ bool testsupport::ShouldFailAllocation(std::size_t size)
 
 namespace {
 
-struct TCall
-{
-    bool nullData;
-    std::string bytes;
-};
-
-// Records every call; refuses the calls whose numbers (from 0) are listed.
-struct TRecorder
-{
-    std::vector<TCall> calls;
-    std::vector<size_t> refuse;
-    // The pointers handed over, to check that mid-job calls never pass NULL.
-    std::vector<const uint8_t*> pointers;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        TRecorder& self = *static_cast<TRecorder*>(user);
-        const size_t index = self.calls.size();
-        self.pointers.push_back(data);
-        self.calls.push_back(
-            {data == nullptr, data != nullptr
-                                  ? std::string(reinterpret_cast<const char*>(data), size)
-                                  : std::string(size, '?')});
-        for (size_t r : self.refuse) {
-            if (r == index) {
-                return 0;
-            }
-        }
-        return 1;
-    }
-
-    std::vector<std::string> Sizes() const
-    {
-        std::vector<std::string> sizes;
-        for (const TCall& c : calls) {
-            sizes.push_back(c.nullData ? "end" : std::to_string(c.bytes.size()));
-        }
-        return sizes;
-    }
-    std::string Bytes() const
-    {
-        std::string all;
-        for (const TCall& c : calls) {
-            if (!c.nullData) {
-                all += c.bytes;
-            }
-        }
-        return all;
-    }
-};
-
+using testsupport::CHostStream;
+using TCall = CHostStream::TCall;
 using Sizes = std::vector<std::string>;
 
 std::string Pattern(size_t length, unsigned seed)
@@ -127,8 +79,8 @@ private:
 
 TEST(DataDump, FullBuffersGoOverAsTheyFillAndTheRestAtClose)
 {
-    TRecorder host;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 32768);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 32768);
     ASSERT_TRUE(dump.Open());
     EXPECT_TRUE(dump.IsOpened());
     std::string sent;
@@ -151,8 +103,8 @@ TEST(DataDump, LargeWritesGiveTheSameCallsAsSmallOnes)
 {
     const std::string parts[] = {Pattern(100, 1), Pattern(1000, 2), Pattern(250, 3),
                                  Pattern(512, 4), Pattern(77, 5)};
-    TRecorder large;
-    CCallbackDataDump dump(&TRecorder::Callback, &large, 256);
+    CHostStream large;
+    CCallbackDataDump dump(&CHostStream::Callback, &large, 256);
     CDumpFile file;
     dump.SetDumpFile(file.Get());
     ASSERT_TRUE(dump.Open());
@@ -163,8 +115,8 @@ TEST(DataDump, LargeWritesGiveTheSameCallsAsSmallOnes)
     }
     dump.Close();
 
-    TRecorder small;
-    CCallbackDataDump byteDump(&TRecorder::Callback, &small, 256);
+    CHostStream small;
+    CCallbackDataDump byteDump(&CHostStream::Callback, &small, 256);
     ASSERT_TRUE(byteDump.Open());
     for (char c : sent) {
         EXPECT_TRUE(Write(byteDump, std::string(1, c)));
@@ -179,12 +131,12 @@ TEST(DataDump, LargeWritesGiveTheSameCallsAsSmallOnes)
 
 TEST(DataDump, AnExactlyFullBufferGoesOverWithinTheWrite)
 {
-    TRecorder host;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 8);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 8);
     ASSERT_TRUE(dump.Open());
 
     EXPECT_TRUE(Write(dump, "abcde"));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.m_calls.empty());
     EXPECT_TRUE(Write(dump, "fgh"));
     EXPECT_EQ((Sizes{"8"}), host.Sizes());
 
@@ -192,7 +144,7 @@ TEST(DataDump, AnExactlyFullBufferGoesOverWithinTheWrite)
     EXPECT_TRUE(Write(dump, "0123456789ABCDEF"));
     EXPECT_EQ((Sizes{"8", "8", "8"}), host.Sizes());
     EXPECT_TRUE(dump.Write(nullptr, 0));
-    EXPECT_EQ(3u, host.calls.size());
+    EXPECT_EQ(3u, host.m_calls.size());
 
     // The buffer is never left full, so the close has nothing to hand over.
     dump.Close();
@@ -202,10 +154,10 @@ TEST(DataDump, AnExactlyFullBufferGoesOverWithinTheWrite)
 
 TEST(DataDump, ARefusalDropsTheRestOfItsWriteAndStaysSticky)
 {
-    TRecorder host;
-    host.refuse = {1};
+    CHostStream host;
+    host.m_refuseFrom = 1;
     CDumpFile file;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 4);
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 4);
     dump.SetDumpFile(file.Get());
     ASSERT_TRUE(dump.Open());
 
@@ -217,7 +169,7 @@ TEST(DataDump, ARefusalDropsTheRestOfItsWriteAndStaysSticky)
     Write(dump, "xy");
     EXPECT_FALSE(Write(dump, "zzzzzzzz"));
     EXPECT_FALSE(dump.Flush());
-    EXPECT_EQ(2u, host.calls.size());
+    EXPECT_EQ(2u, host.m_calls.size());
     EXPECT_TRUE(dump.IsCancelled());
 
     // No end-of-data call after a refusal before the close.
@@ -230,23 +182,23 @@ TEST(DataDump, ARefusalDropsTheRestOfItsWriteAndStaysSticky)
 
 TEST(DataDump, ARefusalOfTheLastPartialBufferStillEndsTheData)
 {
-    TRecorder host;
-    host.refuse = {1};
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 8);
+    CHostStream host;
+    host.m_refuseFrom = 1;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 8);
     ASSERT_TRUE(dump.Open());
     EXPECT_TRUE(Write(dump, "12345678abc"));
     EXPECT_FALSE(dump.IsCancelled());
     dump.Close();
     EXPECT_EQ((Sizes{"8", "3", "end"}), host.Sizes());
-    EXPECT_EQ(1u, std::count_if(host.calls.begin(), host.calls.end(),
-                                [](const TCall& c) { return c.nullData; }));
+    EXPECT_EQ(1u, std::count_if(host.m_calls.begin(), host.m_calls.end(),
+                                [](const TCall& c) { return c.endOfData; }));
 }
 
 TEST(DataDump, EveryHandOverIsCopiedToTheDumpFile)
 {
-    TRecorder host;
+    CHostStream host;
     CDumpFile file;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 5);
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 5);
     dump.SetDumpFile(file.Get());
     ASSERT_TRUE(dump.Open());
     const std::string data = Pattern(23, 7);
@@ -262,8 +214,8 @@ TEST(DataDump, EveryHandOverIsCopiedToTheDumpFile)
 
     // Without a file the host's calls are the same.
     dump.SetDumpFile(nullptr);
-    TRecorder again;
-    CCallbackDataDump plain(&TRecorder::Callback, &again, 5);
+    CHostStream again;
+    CCallbackDataDump plain(&CHostStream::Callback, &again, 5);
     ASSERT_TRUE(plain.Open());
     EXPECT_TRUE(Write(plain, data));
     plain.Close();
@@ -272,21 +224,21 @@ TEST(DataDump, EveryHandOverIsCopiedToTheDumpFile)
 
 TEST(DataDump, AFlushOfNothingCallsTheHostWithAValidPointer)
 {
-    TRecorder host;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 16);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 16);
     ASSERT_TRUE(dump.Open());
     EXPECT_TRUE(dump.Flush());
     ASSERT_EQ((Sizes{"0"}), host.Sizes());
-    EXPECT_NE(nullptr, host.pointers[0]);
+    EXPECT_FALSE(host.m_calls[0].endOfData);
     dump.Close();
     EXPECT_EQ((Sizes{"0", "end"}), host.Sizes());
 }
 
 TEST(DataDump, AfterDisableSendingFlushesDropAndSucceed)
 {
-    TRecorder host;
+    CHostStream host;
     CDumpFile file;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 8);
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 8);
     dump.SetDumpFile(file.Get());
     ASSERT_TRUE(dump.Open());
     EXPECT_TRUE(Write(dump, "abc"));
@@ -307,9 +259,9 @@ TEST(DataDump, AfterDisableSendingFlushesDropAndSucceed)
 
 TEST(DataDump, AfterDisableSendingARefusedJobGetsNoEndOfData)
 {
-    TRecorder host;
-    host.refuse = {0};
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 8);
+    CHostStream host;
+    host.m_refuseFrom = 0;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 8);
     ASSERT_TRUE(dump.Open());
     EXPECT_TRUE(Write(dump, "abc"));
     EXPECT_FALSE(dump.Flush());
@@ -322,9 +274,9 @@ TEST(DataDump, AfterDisableSendingARefusedJobGetsNoEndOfData)
 
 TEST(DataDump, UnbufferedSinkHandsEveryWriteOverAndNULLOnlyAtTheEnd)
 {
-    TRecorder host;
+    CHostStream host;
     CDumpFile file;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 0);
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     dump.SetDumpFile(file.Get());
     ASSERT_TRUE(dump.Open());
     const std::string big = Pattern(100000, 3);
@@ -337,8 +289,8 @@ TEST(DataDump, UnbufferedSinkHandsEveryWriteOverAndNULLOnlyAtTheEnd)
     EXPECT_TRUE(dump.Flush());
     EXPECT_TRUE(Write(dump, "z"));
     EXPECT_EQ((Sizes{"2", "100000", "0", "0", "0", "1"}), host.Sizes());
-    for (const TCall& c : host.calls) {
-        EXPECT_FALSE(c.nullData);
+    for (const TCall& c : host.m_calls) {
+        EXPECT_FALSE(c.endOfData);
     }
     dump.Close();
     EXPECT_EQ((Sizes{"2", "100000", "0", "0", "0", "1", "end"}), host.Sizes());
@@ -347,14 +299,14 @@ TEST(DataDump, UnbufferedSinkHandsEveryWriteOverAndNULLOnlyAtTheEnd)
 
     // Closing again: no second end-of-data call.
     dump.Close();
-    EXPECT_EQ(7u, host.calls.size());
+    EXPECT_EQ(7u, host.m_calls.size());
 }
 
 TEST(DataDump, UnbufferedRefusalDropsLaterWritesAndTheEndOfData)
 {
-    TRecorder host;
-    host.refuse = {1};
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 0);
+    CHostStream host;
+    host.m_refuseFrom = 1;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     EXPECT_TRUE(Write(dump, "a"));
     EXPECT_FALSE(Write(dump, "b"));
@@ -367,8 +319,8 @@ TEST(DataDump, UnbufferedRefusalDropsLaterWritesAndTheEndOfData)
 
 TEST(DataDump, UnbufferedAfterDisableSendingOnlyTheEndOfData)
 {
-    TRecorder host;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     EXPECT_TRUE(Write(dump, "a"));
     dump.DisableSending();
@@ -380,14 +332,14 @@ TEST(DataDump, UnbufferedAfterDisableSendingOnlyTheEndOfData)
 
 TEST(DataDump, CloseOnlyOnAnOpenSinkAndReopenStartsAfresh)
 {
-    TRecorder host;
-    host.refuse = {0};
-    CCallbackDataDump dump(&TRecorder::Callback, &host, 4);
+    CHostStream host;
+    host.m_refuseFrom = 0;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 4);
     // Never opened: writes are refused and closing does nothing.
     EXPECT_FALSE(dump.IsOpened());
     EXPECT_FALSE(Write(dump, "abc"));
     EXPECT_TRUE(dump.Close());
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.m_calls.empty());
 
     ASSERT_TRUE(dump.Open());
     EXPECT_FALSE(Write(dump, "abcd"));
@@ -396,7 +348,9 @@ TEST(DataDump, CloseOnlyOnAnOpenSinkAndReopenStartsAfresh)
     dump.Close();
     EXPECT_EQ((Sizes{"4"}), host.Sizes());
 
-    // Open clears the cancellation; the new run ends with its end-of-data call.
+    // Open clears the cancellation; the new run, which the host accepts, ends
+    // with its end-of-data call.
+    host.m_refuseFrom = -1;
     ASSERT_TRUE(dump.Open());
     EXPECT_FALSE(dump.IsCancelled());
     EXPECT_TRUE(Write(dump, "xy"));
@@ -407,30 +361,30 @@ TEST(DataDump, CloseOnlyOnAnOpenSinkAndReopenStartsAfresh)
 
 TEST(DataDump, DeletingAnOpenSinkFreesItsBufferWithoutCallingTheHost)
 {
-    TRecorder host;
-    auto dump = std::make_unique<CCallbackDataDump>(&TRecorder::Callback, &host, 64);
+    CHostStream host;
+    auto dump = std::make_unique<CCallbackDataDump>(&CHostStream::Callback, &host, 64);
     ASSERT_TRUE(dump->Open());
     EXPECT_TRUE(Write(*dump, "collected, never handed over"));
     dump.reset(); // the sanitizer build reports a leaked buffer
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.m_calls.empty());
 
     // Through the base, as the job deletes it.
-    std::unique_ptr<CDataDump> base(new CCallbackDataDump(&TRecorder::Callback, &host, 8));
+    std::unique_ptr<CDataDump> base(new CCallbackDataDump(&CHostStream::Callback, &host, 8));
     ASSERT_TRUE(base->Open());
     EXPECT_TRUE(Write(*base, "abc"));
     base.reset();
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.m_calls.empty());
 }
 
 TEST(DataDump, OpenFailsWhenTheBufferCannotBeHad)
 {
-    TRecorder host;
-    CCallbackDataDump dump(&TRecorder::Callback, &host, kFailingCadence);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, kFailingCadence);
     EXPECT_FALSE(dump.Open());
     EXPECT_FALSE(dump.IsOpened());
     EXPECT_FALSE(Write(dump, "abc"));
     dump.Close();
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.m_calls.empty());
 }
 
 } // namespace

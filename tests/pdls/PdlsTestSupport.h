@@ -4,7 +4,6 @@
 
 #include "model/RasterFormat.h"
 #include "pdls/RasterLangTypes.h"
-#include "pdls/pjl/PJLContext.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,14 +34,6 @@ inline std::string Bytes(const std::vector<uint8_t>& bytes)
 const std::string kEsc = "\x1B";
 const std::string kUEL = kEsc + "%-12345X";
 const std::string kReset = kEsc + "E";
-
-// A language with the record of its PJL context in view.
-template <class TLang> class CPJLConfigView : public TLang
-{
-public:
-    using TLang::TLang;
-    const CPJLContext::_TPJLContextConfig& GetPJLConfig() const { return this->m_pjlConfig; }
-};
 
 // Planar K, C, M, Y of one bit each (or `bits`) at `dpi`, alignment 1.
 inline TRasterFormat PlanarKCMY(TCompressionMethod method, uint32_t dpi = 300, uint32_t bits = 1)

@@ -4,6 +4,7 @@
 #include "pdls/DataDump.h"
 #include "pdls/Galvor/Galvorlang.h"
 #include "pdls/IRasterLang.h"
+#include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,10 @@
 
 namespace {
 
-int32_t Accept(const uint8_t*, uint32_t, void*)
-{
-    return 1;
-}
-
 TEST(CreateRasterLang, NoLanguageWithoutAModelForEveryIdButBrisel)
 {
-    CCallbackDataDump dump(&Accept, nullptr, 64);
+    testsupport::CHostStream host;
+    CCallbackDataDump dump(&testsupport::CHostStream::Callback, &host, 64);
     ASSERT_TRUE(dump.Open());
     for (int32_t id : {0, 2, 3, 4, -1, 99, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(id);
@@ -31,12 +28,8 @@ TEST(CreateRasterLang, NoLanguageWithoutAModelForEveryIdButBrisel)
 
 TEST(CreateRasterLang, CreatingSendsNothing)
 {
-    int calls = 0;
-    auto count = [](const uint8_t*, uint32_t, void* user) -> int32_t {
-        ++*static_cast<int*>(user);
-        return 1;
-    };
-    CCallbackDataDump dump(count, &calls, 0);
+    testsupport::CHostStream host;
+    CCallbackDataDump dump(&testsupport::CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     CPrinterModel model;
     for (int32_t id : {0, 1, 2, 3, 17}) {
@@ -45,10 +38,10 @@ TEST(CreateRasterLang, CreatingSendsNothing)
         lang.reset();
         std::unique_ptr<IRasterLang> noModel(CreateRasterLang(id, &dump, nullptr, nullptr));
     }
-    EXPECT_EQ(0, calls);
+    EXPECT_TRUE(host.m_calls.empty());
     EXPECT_TRUE(dump.IsOpened());
     dump.Close();
-    EXPECT_EQ(1, calls);
+    EXPECT_EQ(1u, host.m_calls.size());
 }
 
 } // namespace
@@ -57,7 +50,8 @@ namespace {
 
 TEST(CreateRasterLang, PressIdGivesThePressLanguage)
 {
-    CCallbackDataDump dump(&Accept, nullptr, 64);
+    testsupport::CHostStream host;
+    CCallbackDataDump dump(&testsupport::CHostStream::Callback, &host, 64);
     ASSERT_TRUE(dump.Open());
     CPrinterModel model;
     std::unique_ptr<IRasterLang> lang(CreateRasterLang(3, &dump, &model, nullptr));

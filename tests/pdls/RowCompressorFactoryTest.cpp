@@ -9,6 +9,7 @@
 #include "compress/TIFFCompressor.h"
 #include "compress/TaosCompressor.h"
 #include "pdls/RowCompressorFactory.h"
+#include "tests/compress/CompressorSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,9 @@ TEST(RowCompressorFactory, WhiteByteReachesTheSeedRows)
         std::unique_ptr<ICompressor> adaptative(CreateRowCompressor(
             COMPRESSION_ADAPTATIVE, PlanarKCMY(COMPRESSION_ADAPTATIVE), 64, white, 0));
         ASSERT_NE(adaptative, nullptr);
-        EXPECT_EQ(dynamic_cast<CAdaptativeCompressor*>(adaptative.get())->GetSeedRow(2)[0], white);
+        const auto* adaptativeCompressor = dynamic_cast<CAdaptativeCompressor*>(adaptative.get());
+        ASSERT_NE(adaptativeCompressor, nullptr);
+        EXPECT_EQ(testcomp::CAdaptativeCompressorView::SeedRow(*adaptativeCompressor, 2)[0], white);
     }
 }
 

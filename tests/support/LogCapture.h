@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ktlog/ktlog.h"
+#include "tests/support/LogRegistry.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     {
         ktlog::add_formatter(new CFormatter(m_name.c_str(), pattern, m_store));
     }
-    ~CLogCapture() { ktlog::remove_formatter(m_name.c_str()); }
+    ~CLogCapture() { RemoveFormatter(m_name.c_str()); }
     CLogCapture(const CLogCapture&) = delete;
     CLogCapture& operator=(const CLogCapture&) = delete;
 

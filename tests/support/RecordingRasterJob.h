@@ -2,7 +2,7 @@
 // job starts through the language-creator hook, and the job-info documents of
 // those starts.
 //
-//     testsupport::CHostReceiver host;                 // the host's data callback
+//     testsupport::CHostStream host;                   // the host's data callback
 //     testsupport::CRecordingJobs jobs(host);          // installed while it lives
 //     ... a database that holds testsupport::RecordingModel() ...
 //     job.JobStart(jobs.JobInfo("KT Test 100").c_str());
@@ -19,8 +19,8 @@
 #include "pdls/IRasterLang.h"
 #include "pdls/PDLTestHelper.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "tests/support/HostStream.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -41,71 +41,6 @@ inline void Note(std::vector<std::string>& events, const std::string& event) noe
     }
 }
 
-// The host side of the data callback: every call's bytes, and the end-of-data
-// calls. Refuses every call from the refuseFrom-th on (0-based; -1: never).
-struct CHostReceiver
-{
-    std::vector<std::string> m_chunks;
-    int m_endOfData = 0;
-    int m_calls = 0;
-    int m_refuseFrom = -1;
-    // Only counts the bytes, so that a call allocates nothing.
-    bool m_countOnly = false;
-    uint64_t m_byteCount = 0;
-    // Where set, every accepted call is noted: "Host <bytes>", "EndOfData".
-    std::vector<std::string>* m_events = nullptr;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* userData)
-    {
-        CHostReceiver& host = *static_cast<CHostReceiver*>(userData);
-        if (data == nullptr) {
-            ++host.m_endOfData;
-            if (host.m_events != nullptr) {
-                Note(*host.m_events, "EndOfData");
-            }
-            return 1;
-        }
-        const int call = host.m_calls++;
-        if (host.m_refuseFrom >= 0 && call >= host.m_refuseFrom) {
-            return 0;
-        }
-        host.m_byteCount += size;
-        if (host.m_countOnly) {
-            return 1;
-        }
-        try {
-            host.m_chunks.emplace_back(reinterpret_cast<const char*>(data), size);
-            if (host.m_events != nullptr) {
-                Note(*host.m_events, "Host " + host.m_chunks.back());
-            }
-        } catch (...) {
-            // Out of memory in a test of allocation failures: the bytes are lost.
-        }
-        return 1;
-    }
-
-    // Every accepted byte, in order.
-    std::string Bytes() const
-    {
-        std::string all;
-        for (const std::string& chunk : m_chunks) {
-            all += chunk;
-        }
-        return all;
-    }
-
-    // The callback element of a job-info document that sends the bytes here.
-    std::string CallbackXml(uint32_t cadence) const
-    {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"%u\"/>",
-                      reinterpret_cast<void*>(&CHostReceiver::Callback),
-                      static_cast<const void*>(this), cadence);
-        return text;
-    }
-};
-
 // Notes every call with its arguments; StartJob, StartPage and StartRaster
 // answer what the test sets.
 class CRecordingLang : public IRasterLang
@@ -121,7 +56,7 @@ public:
         m_events.push_back("StartJob " + jobName);
         if (m_refuseHostAtStart != nullptr) {
             // The host refuses the first bytes already.
-            m_refuseHostAtStart->m_refuseFrom = m_refuseHostAtStart->m_calls;
+            m_refuseHostAtStart->RefuseFromNow();
             Write("x");
             m_sink.Flush();
         }
@@ -186,7 +121,7 @@ public:
     bool m_startPageResult = true;
     bool m_startRasterResult = true;
     // Where set, StartJob makes this host refuse and hands it a byte.
-    CHostReceiver* m_refuseHostAtStart = nullptr;
+    CHostStream* m_refuseHostAtStart = nullptr;
     // The last Tessar page record and block description received, and every
     // row call's data pointer and plane.
     std::unique_ptr<CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig> m_tessarPage;
@@ -275,7 +210,7 @@ inline CPrinterModel RecordingModel()
 class CRecordingJobs
 {
 public:
-    explicit CRecordingJobs(CHostReceiver& host) : m_host(host), m_outer(Current())
+    explicit CRecordingJobs(CHostStream& host) : m_host(host), m_outer(Current())
     {
         Current() = this;
         m_previous = CPDLTestHelper::SetRasterLangCreator(&Create);
@@ -314,7 +249,7 @@ public:
 
     std::vector<std::string> m_events;
     CRecordingLang* m_lang = nullptr; // of the last job started
-    CHostReceiver& m_host;
+    CHostStream& m_host;
 
     // What the job-info documents give.
     uint32_t m_cadence = 32768;

@@ -8,6 +8,7 @@
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>
 
@@ -90,45 +91,13 @@ inline std::vector<TShape> Variants()
     return shapes;
 }
 
-// The host: every accepted data call's bytes, and the end-of-data calls. It
-// refuses every data call from the refuseFrom-th on (0-based; -1: never).
-struct THost
-{
-    std::vector<std::string> chunks;
-    int endCalls = 0;
-    int dataCalls = 0;
-    int refuseFrom = -1;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        THost& host = *static_cast<THost*>(user);
-        if (data == nullptr) {
-            ++host.endCalls;
-            return 1;
-        }
-        if (host.refuseFrom >= 0 && host.dataCalls++ >= host.refuseFrom) {
-            return 0;
-        }
-        host.chunks.emplace_back(reinterpret_cast<const char*>(data), size);
-        return 1;
-    }
-    std::string Bytes() const
-    {
-        std::string all;
-        for (const std::string& chunk : chunks) {
-            all += chunk;
-        }
-        return all;
-    }
-};
-
 // The job of that shape driven on the language by hand, with the page record
 // that the raster job fills for it: the record's reset values, colour, the
 // shape's flags. The job name is "T1".
 inline std::string ByHand(const TShape& shape, const CPrinterModel& model)
 {
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, shape.cadence);
+    testsupport::CHostStream host;
+    CCallbackDataDump dump(&testsupport::CHostStream::Callback, &host, shape.cadence);
     EXPECT_TRUE(dump.Open());
     {
         CPCL3GUITessarLang lang(&dump, &model, nullptr);

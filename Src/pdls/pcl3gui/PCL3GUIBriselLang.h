@@ -111,10 +111,6 @@ public:
     // Every context's writes: appended to the sink, the kind ignored.
     bool WriteData(const unsigned char* data, unsigned length, TPDLDataKind kind) override;
 
-    const std::string& GetJobName() const { return m_jobName; }
-    uint32_t GetPageCount() const { return m_pageCounter; }
-    const _TPCL3GUIBriselRasterLangConfig& GetPageConfig() const { return m_pageConfig; }
-
     // Length of the abort sequence for these flags and zero count.
     static uint64_t GetCancelSequenceLength(unsigned flags, unsigned nullCount);
 
@@ -133,6 +129,9 @@ private:
     void SendJobHeader();
     void SendPCLPageSetup();
 
+protected:
+    // The job's name, the pages started, the job's sink and the record of the
+    // current page.
     std::string m_jobName;
     uint32_t m_pageCounter;
     CDataDump* m_pDataDump;

@@ -162,10 +162,6 @@ public:
     // Every context's writes: appended to the sink, the kind ignored.
     bool WriteData(const unsigned char* data, unsigned length, TPDLDataKind kind) override;
 
-    const std::string& GetJobName() const { return m_jobName; }
-    uint32_t GetPageCount() const { return m_pageCounter; }
-    const _TPCL3GUITessarRasterLangConfig& GetPageConfig() const { return m_pageConfig; }
-
     // Length of the abort sequence for these flags and zero count.
     static uint64_t GetCancelSequenceLength(unsigned flags, unsigned nullCount);
 
@@ -188,6 +184,9 @@ private:
     // The print quality of the PCL form, adjusted for this page.
     int32_t AdjustedPrintQuality() const;
 
+protected:
+    // The job's name, the pages started, the job's sink and model copy, and
+    // the record of the current page.
     std::string m_jobName;
     uint32_t m_pageCounter;
     CDataDump* m_pDataDump;

@@ -6,6 +6,7 @@
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/PDLTestHelper.h"
+#include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using testsupport::CHostStream;
 using TRecord = CKTGL2TessarLang::_TKTGL2TessarRasterLangConfig;
 
 const std::string E = "\x1B";
@@ -31,37 +33,6 @@ std::string Bytes(std::initializer_list<unsigned> bytes)
     }
     return s;
 }
-
-struct TCall
-{
-    bool end;
-    std::string bytes;
-};
-
-struct THost
-{
-    std::vector<TCall> calls;
-    int32_t answer = 1;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        THost& self = *static_cast<THost*>(user);
-        self.calls.push_back(
-            {data == nullptr, data != nullptr
-                                  ? std::string(reinterpret_cast<const char*>(data), size)
-                                  : std::string()});
-        return self.answer;
-    }
-
-    std::string Output() const
-    {
-        std::string all;
-        for (const TCall& call : calls) {
-            all += call.bytes;
-        }
-        return all;
-    }
-};
 
 // The page record of the one-page job: the values the raster job would fill
 // for the test configuration, every other field at its reset value.
@@ -140,7 +111,7 @@ const std::string kJobHeader = kUEL + "@PJL JOB \n@PJL SET STRINGCODESET = UTF8 
 class KTGL2TessarLang : public ::testing::Test
 {
 protected:
-    KTGL2TessarLang() : dump(&THost::Callback, &host, 32768)
+    KTGL2TessarLang() : dump(&CHostStream::Callback, &host, 32768)
     {
         model.Name = "KT Test 100";
         model.Family = "Largo";
@@ -158,9 +129,7 @@ protected:
     std::string Flushed()
     {
         dump.Flush();
-        std::string all = host.Output();
-        host.calls.clear();
-        return all;
+        return host.Take();
     }
 
     void SendRows(const std::vector<std::vector<std::string>>& rows)
@@ -182,7 +151,7 @@ protected:
         lang->EndPage();
     }
 
-    THost host;
+    CHostStream host;
     CCallbackDataDump dump;
     CPrinterModel model;
     TPrintModeMatchContext match;
@@ -194,19 +163,19 @@ TEST_F(KTGL2TessarLang, OnePageJobIsOneCallOfTheExpectedStream)
     Create();
     RGBPage(A4Page());
     lang->EndJob();
-    EXPECT_TRUE(host.calls.empty()) << "the whole job fits one buffer";
+    EXPECT_TRUE(host.m_calls.empty()) << "the whole job fits one buffer";
     dump.Close();
 
     const std::string expected =
         kJobHeader + kPageSettings + kPageFrame + kBlockAndPageEnd + kUEL + "@PJL EOJ \n";
-    ASSERT_EQ(2u, host.calls.size());
-    EXPECT_FALSE(host.calls[0].end);
-    EXPECT_EQ(expected, host.calls[0].bytes);
-    EXPECT_EQ(647u, host.calls[0].bytes.size());
-    const std::string& bytes = host.calls[0].bytes;
+    ASSERT_EQ(2u, host.m_calls.size());
+    EXPECT_FALSE(host.m_calls[0].endOfData);
+    EXPECT_EQ(expected, host.m_calls[0].bytes);
+    EXPECT_EQ(647u, host.m_calls[0].bytes.size());
+    const std::string& bytes = host.m_calls[0].bytes;
     EXPECT_EQ(0xEB3E6C1Fu, crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
                                  static_cast<uInt>(bytes.size())));
-    EXPECT_TRUE(host.calls[1].end);
+    EXPECT_TRUE(host.m_calls[1].endOfData);
 }
 
 TEST_F(KTGL2TessarLang, SecondPageRepeatsTheSettingsAndTheFrameButNotTheHeader)
@@ -457,11 +426,11 @@ TEST_F(KTGL2TessarLang, CreationJobStartAndPreviewSendNothing)
 
 TEST_F(KTGL2TessarLang, RefusedDataIsReportedAsCancelled)
 {
-    CCallbackDataDump unbuffered(&THost::Callback, &host, 0);
+    CCallbackDataDump unbuffered(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(unbuffered.Open());
     CKTGL2TessarLang language(&unbuffered, &model, &match);
     ASSERT_TRUE(language.StartJob("T1"));
-    host.answer = 0;
+    host.RefuseFromNow();
     ASSERT_TRUE(language.StartPage(A4Page()));
     EXPECT_TRUE(language.IsCancelled());
 }
@@ -602,8 +571,8 @@ TEST_F(KTGL2TessarLangPage, InputWindowRequestVisitsKTGL2AndKeepsThePalettePushe
 
 TEST(KTGL2TessarLangFrame, WideprintableAreaRotatesBy180)
 {
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     CPrinterModel model;
     CKTGL2TessarLang lang(&dump, &model, nullptr);
@@ -612,7 +581,7 @@ TEST(KTGL2TessarLangFrame, WideprintableAreaRotatesBy180)
     page.pageWidth = page.printableWidth = 3508;
     page.pageHeight = page.printableHeight = 2480;
     ASSERT_TRUE(lang.StartPage(page));
-    const std::string out = host.Output();
+    const std::string out = host.Bytes();
     EXPECT_NE(std::string::npos, out.find("QL51PS8402,11884RO180SC;"));
     EXPECT_NE(std::string::npos, out.find("IW0,0,2479,3507"));
 }
@@ -655,8 +624,8 @@ TEST(KTGL2TessarLangSwitch, TableOfLanguageSwitches)
         {{PDL_DATA_GALVOR_COMMAND, pjl, rtl}, "abc"},
     };
     for (const auto& c : cases) {
-        THost host;
-        CCallbackDataDump dump(&THost::Callback, &host, 0);
+        CHostStream host;
+        CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
         ASSERT_TRUE(dump.Open());
         CPrinterModel model;
         CProbe probe(&dump, &model, nullptr);
@@ -666,14 +635,14 @@ TEST(KTGL2TessarLangSwitch, TableOfLanguageSwitches)
             probe.Write(text.c_str(), kind);
             text[0] += 1;
         }
-        EXPECT_EQ(c.expected, host.Output()) << c.expected;
+        EXPECT_EQ(c.expected, host.Bytes()) << c.expected;
     }
 }
 
 TEST(KTGL2TessarLangSwitch, LeavingClosesAndEnteringRestoresTheState)
 {
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     CPrinterModel model;
     CProbe probe(&dump, &model, nullptr);
@@ -686,7 +655,7 @@ TEST(KTGL2TessarLangSwitch, LeavingClosesAndEnteringRestoresTheState)
     probe.SendPageEnd();
     EXPECT_EQ("PE<=" + Bytes({0xBF, 0xBF}) + ";" + E + "%1A" + E + "*p0P" + E + "*v6W" +
                   Bytes({0, 1, 8, 8, 8, 8}) + E + "*p1P" + E + "%1BPG;",
-              host.Output());
+              host.Bytes());
 }
 
 // Folding lengths in the page record (which the raster job never fills for

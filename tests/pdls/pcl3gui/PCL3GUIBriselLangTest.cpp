@@ -2,13 +2,15 @@
 // call: whole jobs byte for byte, the page record's fields one at a time, the
 // abort, and the mended behaviours of the shared PCL3GUI context seen through
 // this language.
-#include "PdlsTestSupport.h"
+#include "tests/pdls/PdlsTestSupport.h"
+#include "tests/pdls/pcl3gui/PCL3GUILangView.h"
 
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/PDLTestHelper.h"
 #include "pdls/pcl3gui/PCL3GUIBriselLang.h"
+#include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -24,43 +26,8 @@ using namespace pdlstest;
 
 namespace {
 
+using testsupport::CHostStream;
 using TRecord = CPCL3GUIBriselLang::_TPCL3GUIBriselRasterLangConfig;
-
-// The host: every data call's bytes in order; the end-of-data call as "<end>".
-struct THost
-{
-    std::vector<std::string> calls;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        auto* host = static_cast<THost*>(user);
-        if (data == nullptr && size == 0) {
-            host->calls.push_back("<end>");
-        } else {
-            host->calls.emplace_back(reinterpret_cast<const char*>(data), size);
-        }
-        return 1;
-    }
-
-    std::string Bytes() const
-    {
-        std::string all;
-        for (const std::string& call : calls) {
-            if (call != "<end>") {
-                all += call;
-            }
-        }
-        return all;
-    }
-
-    // The bytes handed over since the last call.
-    std::string Take()
-    {
-        const std::string all = Bytes();
-        calls.clear();
-        return all;
-    }
-};
 
 uint32_t Crc(const std::string& bytes)
 {
@@ -142,9 +109,9 @@ struct TStream
 };
 
 // A whole job of `pages` pages, each with the smallest block and its two rows.
-std::string RunJob(const TRecord& record, unsigned pages, THost* host)
+std::string RunJob(const TRecord& record, unsigned pages, CHostStream* host)
 {
-    CCallbackDataDump dump(&THost::Callback, host, 32768);
+    CCallbackDataDump dump(&CHostStream::Callback, host, 32768);
     EXPECT_TRUE(dump.Open());
     {
         CPCL3GUIBriselLang lang(&dump);
@@ -186,14 +153,14 @@ struct TClockGuard
 
 TEST(PCL3GUIBriselJob, SmallestJobByteForByte)
 {
-    THost host;
+    CHostStream host;
     const std::string stream = RunJob(JobRecord(), 1, &host);
     EXPECT_EQ(stream.size(), 276u);
     EXPECT_EQ(Crc(stream), 0x723E531Du);
     EXPECT_EQ(stream, TStream().Job(1));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{stream, "<end>"}));
+    EXPECT_EQ(host.Transcript(), (std::vector<std::string>{stream, "<end>"}));
 
-    THost twoPages;
+    CHostStream twoPages;
     const std::string two = RunJob(JobRecord(), 2, &twoPages);
     EXPECT_EQ(two.size(), 437u);
     EXPECT_EQ(Crc(two), 0x187D8E8Fu);
@@ -232,7 +199,7 @@ TEST(PCL3GUIBriselJob, RecordStartsAtItsResetValues)
 
     // The reset record sends neither the duplex command nor the paper-source
     // choice (both -1).
-    THost host;
+    CHostStream host;
     const std::string stream = RunJob(TRecord(), 1, &host);
     EXPECT_EQ(stream.find(kEsc + "&l0S"), std::string::npos);
     EXPECT_EQ(stream.find(kEsc + "&l-2H"), std::string::npos);
@@ -338,7 +305,7 @@ TEST(PCL3GUIBriselJob, RecordFieldsOneAtATime)
         SCOPED_TRACE(c.name);
         TRecord record = JobRecord();
         c.change(record);
-        THost host;
+        CHostStream host;
         const std::string stream = RunJob(record, 2, &host);
         if (c.expect) {
             TStream expected;
@@ -363,20 +330,20 @@ TEST(PCL3GUIBriselJob, RecordFieldsOneAtATime)
     // Page 1 with the time stamp, up to the orientation command.
     TRecord stamped = JobRecord();
     stamped.flags = 0x800;
-    THost host;
+    CHostStream host;
     const std::string stream = RunJob(stamped, 1, &host);
     EXPECT_EQ(stream.find(kEsc + "&l0O") + 5, 205u);
 }
 
 TEST(PCL3GUIBriselJob, JobStartSendsNothingAndConfiguresTheContexts)
 {
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPJLConfigView<CPCL3GUIBriselLang> lang(&dump);
+        CPCL3GUILangView<CPCL3GUIBriselLang> lang(&dump);
         EXPECT_TRUE(lang.StartJob("Job"));
-        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(host.m_calls.empty());
         EXPECT_EQ(lang.GetJobName(), "Job");
         EXPECT_EQ(lang.GetPageCount(), 0u);
         // Both contexts carry the reset, the PJL-once and source-width flags.
@@ -401,11 +368,11 @@ TEST(PCL3GUIBriselJob, RefusedRecordsChangeNothing)
     {
         uint32_t flags = 0;
     };
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPCL3GUIBriselLang lang(&dump);
+        CPCL3GUILangView<CPCL3GUIBriselLang> lang(&dump);
         lang.StartJob("T1");
         // A configured printer resolution of "0" reaches the page as 0.
         TRecord noResolution = JobRecord();
@@ -414,11 +381,11 @@ TEST(PCL3GUIBriselJob, RefusedRecordsChangeNothing)
         noResolution.nullSequenceCount = 10;
         EXPECT_FALSE(lang.StartPage(noResolution));
         EXPECT_FALSE(lang.StartPage(TOtherRecord()));
-        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(host.m_calls.empty());
         EXPECT_EQ(lang.GetPageCount(), 0u);
         // The refused record was not taken: the abort still sends nothing.
         lang.AbortJob();
-        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(host.m_calls.empty());
         // The next good page is the first: it carries the job header.
         EXPECT_TRUE(lang.StartPage(JobRecord()));
         EXPECT_EQ(lang.GetPageCount(), 1u);
@@ -433,8 +400,8 @@ TEST(PCL3GUIBriselAbort, ZeroRunOnlyAndOnlyWithItsFlag)
 {
     for (uint32_t flags : {0x40u, 0u}) {
         SCOPED_TRACE(flags);
-        THost host;
-        CCallbackDataDump dump(&THost::Callback, &host, 32768);
+        CHostStream host;
+        CCallbackDataDump dump(&CHostStream::Callback, &host, 32768);
         ASSERT_TRUE(dump.Open());
         {
             CPCL3GUIBriselLang lang(&dump);
@@ -451,7 +418,7 @@ TEST(PCL3GUIBriselAbort, ZeroRunOnlyAndOnlyWithItsFlag)
             ASSERT_TRUE(lang.StartRaster(SmallestBlock()));
             SendRow(lang, kRow1);
             dump.Flush();
-            host.calls.clear();
+            host.Clear();
 
             lang.AbortJob();
             dump.Flush();
@@ -462,12 +429,12 @@ TEST(PCL3GUIBriselAbort, ZeroRunOnlyAndOnlyWithItsFlag)
         }
         dump.Close();
         const std::string abort = flags != 0 ? std::string(10, '\0') : "";
-        EXPECT_EQ(host.calls, (std::vector<std::string>{abort, "<end>"}));
+        EXPECT_EQ(host.Transcript(), (std::vector<std::string>{abort, "<end>"}));
     }
 
     // A long run goes out in pieces of 1024 bytes at most.
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
         CPCL3GUIBriselLang lang(&dump);
@@ -476,11 +443,11 @@ TEST(PCL3GUIBriselAbort, ZeroRunOnlyAndOnlyWithItsFlag)
         record.flags = 0x40;
         record.nullSequenceCount = 2500;
         ASSERT_TRUE(lang.StartPage(record));
-        host.calls.clear();
+        host.Clear();
         lang.AbortJob();
     }
     dump.Close();
-    EXPECT_EQ(host.calls,
+    EXPECT_EQ(host.Transcript(),
               (std::vector<std::string>{std::string(1024, '\0'), std::string(1024, '\0'),
                                         std::string(452, '\0'), "<end>"}));
 }
@@ -502,11 +469,11 @@ protected:
         TRecord record = JobRecord();
         record.flags = flags;
         ASSERT_TRUE(m_lang.StartPage(record));
-        m_host.calls.clear();
+        m_host.Clear();
     }
 
-    THost m_host;
-    CCallbackDataDump m_dump{&THost::Callback, &m_host, 0};
+    CHostStream m_host;
+    CCallbackDataDump m_dump{&CHostStream::Callback, &m_host, 0};
     CPCL3GUIBriselLang m_lang{&m_dump};
 };
 
@@ -548,7 +515,7 @@ TEST_F(PCL3GUIBriselBlocks, OneBlockPerPageRefusesAContinuationLaidOutOtherwise)
         SendRow(m_lang, kRow1);
         SendRow(m_lang, kRow2);
         m_lang.EndRaster(false);
-        m_host.calls.clear();
+        m_host.Clear();
 
         TRasterInfo other = SmallestBlock(5);
         c.change(other);
@@ -594,8 +561,8 @@ TEST(PCL3GUIBriselLang, CreatedForIdOneWithOrWithoutAModel)
 {
     CPrinterModel model;
     model.Name = "KT Brisel Test";
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 64);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 64);
     ASSERT_TRUE(dump.Open());
     for (const CPrinterModel* record :
          {static_cast<const CPrinterModel*>(nullptr), static_cast<const CPrinterModel*>(&model)}) {
@@ -603,7 +570,7 @@ TEST(PCL3GUIBriselLang, CreatedForIdOneWithOrWithoutAModel)
         EXPECT_NE(dynamic_cast<CPCL3GUIBriselLang*>(lang.get()), nullptr);
     }
     dump.Close();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"<end>"}));
+    EXPECT_EQ(host.Transcript(), (std::vector<std::string>{"<end>"}));
 }
 
 } // namespace

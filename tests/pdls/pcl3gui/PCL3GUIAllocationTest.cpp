@@ -1,7 +1,7 @@
 // The PCL3GUI context when memory runs out: the work row of a widened chunky
 // block and the blank row of a short block. This program replaces the
 // allocation functions.
-#include "PdlsTestSupport.h"
+#include "tests/pdls/PdlsTestSupport.h"
 
 #include "pdls/pcl3gui/PCL3GUIContext.h"
 #include "tests/support/LogCapture.h"

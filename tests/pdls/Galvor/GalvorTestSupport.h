@@ -1,5 +1,5 @@
 // Shared pieces of the press-language tests: 1-bit planar raster formats, block
-// descriptions, rows, and a host that records what the sink hands over.
+// descriptions and rows.
 #pragma once
 
 #include "model/RasterFormat.h"
@@ -67,44 +67,5 @@ inline std::string PatternBands(unsigned planes, uint32_t first, uint32_t count)
     }
     return bands;
 }
-
-// The host's side of a CCallbackDataDump: every hand-over, and the end call.
-struct THost
-{
-    std::vector<std::string> chunks;
-    bool ended = false;
-    bool endedWithNull = false;
-    int callsAfterEnd = 0;
-    int refuseFromCall = -1; // index of the first hand-over refused, -1 never
-    int calls = 0;
-
-    std::string All() const
-    {
-        std::string all;
-        for (const std::string& chunk : chunks) {
-            all += chunk;
-        }
-        return all;
-    }
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        THost& host = *static_cast<THost*>(user);
-        if (host.ended) {
-            ++host.callsAfterEnd;
-        }
-        if (data == nullptr && size == 0) {
-            host.ended = true;
-            host.endedWithNull = true;
-            return 1;
-        }
-        const int call = host.calls++;
-        if (host.refuseFromCall >= 0 && call >= host.refuseFromCall) {
-            return 0;
-        }
-        host.chunks.emplace_back(reinterpret_cast<const char*>(data), size);
-        return 1;
-    }
-};
 
 } // namespace galvortest

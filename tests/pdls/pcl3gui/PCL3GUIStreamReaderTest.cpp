@@ -1,11 +1,12 @@
 // Images printed with the PCL3GUI Tessar language on a real sink and read back
 // with the stream reader: every lossless method, chunky and planar formats,
 // several blocks and pages, and the reader's own grammar checks.
-#include "PdlsTestSupport.h"
+#include "tests/pdls/PdlsTestSupport.h"
 
 #include "model/PrinterModel.h"
 #include "pdls/DataDump.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/PCL3GUIStreamReader.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,9 @@ using namespace streamreader;
 
 namespace {
 
+using testsupport::CHostStream;
 using TRecord = CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig;
 using Row = std::vector<uint8_t>;
-
-struct THost
-{
-    std::string bytes;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        if (data != nullptr) {
-            static_cast<THost*>(user)->bytes.append(reinterpret_cast<const char*>(data), size);
-        }
-        return 1;
-    }
-};
 
 struct TBlockJob
 {
@@ -77,8 +66,8 @@ std::string Print(const TPrintJob& job)
     CPrinterModel model;
     model.Name = "KT Test 100";
     model.Family = job.family;
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 4096);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 4096);
     EXPECT_TRUE(dump.Open());
     {
         CPCL3GUITessarLang lang(&dump, &model, nullptr);
@@ -111,7 +100,7 @@ std::string Print(const TPrintJob& job)
         lang.EndJob();
     }
     dump.Close();
-    return host.bytes;
+    return host.Bytes();
 }
 
 enum class TImage
@@ -575,8 +564,8 @@ TEST(PCL3GUIStreamReaderStream, AbortedJob)
 {
     CPrinterModel model;
     model.Name = "KT Test 100";
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     const Row row(8, 0x3C);
     {
@@ -597,7 +586,7 @@ TEST(PCL3GUIStreamReaderStream, AbortedJob)
     TReadOptions options;
     options.rowWidths = {16};
     CPCL3GUIStreamReader reader(options);
-    ASSERT_TRUE(reader.Read(host.bytes)) << reader.Error();
+    ASSERT_TRUE(reader.Read(host.Bytes())) << reader.Error();
     const TStream& stream = reader.Stream();
     EXPECT_EQ(stream.zeroBytes, 5000u);
     ASSERT_EQ(reader.Blocks().size(), 1u);

@@ -9,6 +9,7 @@
 #include "pdls/PDLTestHelper.h"
 #include "pdls/pjl/PJLText.h"
 #include "platform/platform.h"
+#include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>
 
@@ -935,18 +936,10 @@ TEST(PJLContextInLanguage, StartJobStampsTheLocalTimeOfTheClock)
     EXPECT_GT(now.timeStamp.tm_year, 2020 - 1900);
 }
 
-int32_t CollectAll(const uint8_t* data, uint32_t size, void* user)
-{
-    if (data != nullptr) {
-        static_cast<std::string*>(user)->append(reinterpret_cast<const char*>(data), size);
-    }
-    return 1;
-}
-
 TEST(PJLContextInLanguage, LinesReachTheHostThroughTheLanguagesSink)
 {
-    std::string host;
-    CCallbackDataDump dump(&CollectAll, &host, 16);
+    testsupport::CHostStream host;
+    CCallbackDataDump dump(&testsupport::CHostStream::Callback, &host, 16);
     ASSERT_TRUE(dump.Open());
     CTestPJLLang lang(nullptr, &dump);
     lang.Configure(Config(RASTERLANG_FLAG_NO_PJL_BETWEEN_PAGES));
@@ -958,8 +951,8 @@ TEST(PJLContextInLanguage, LinesReachTheHostThroughTheLanguagesSink)
     dump.Close();
     EXPECT_EQ(kUEL + "@PJL JOB NAME = \"Poster\" \n@PJL ENTER LANGUAGE = PCL3GUI \n" + kUEL +
                   "@PJL EOJ \n",
-              host);
-    EXPECT_EQ(lang.Bytes(), host);
+              host.Bytes());
+    EXPECT_EQ(lang.Bytes(), host.Bytes());
 }
 
 // The two filters.

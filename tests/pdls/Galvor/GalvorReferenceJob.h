@@ -7,7 +7,7 @@
 
 #include "model/JobTicketRecords.h"
 #include "pdls/Galvor/Galvorlang.h"
-#include "tests/pdls/GalvorTestSupport.h"
+#include "tests/pdls/Galvor/GalvorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The PCL3GUI Tessar language on a real sink whose host callback records every
 // call: whole jobs byte for byte, the page start's choices, abort and preview.
-#include "PdlsTestSupport.h"
+#include "tests/pdls/PdlsTestSupport.h"
+#include "tests/pdls/pcl3gui/PCL3GUILangView.h"
 
 #include "common/LibraryData.h"
 #include "model/PrintMode.h"
@@ -8,6 +9,7 @@
 #include "pdls/DataDump.h"
 #include "pdls/IRasterLang.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -20,44 +22,8 @@ using namespace pdlstest;
 
 namespace {
 
+using testsupport::CHostStream;
 using TRecord = CPCL3GUITessarLang::_TPCL3GUITessarRasterLangConfig;
-
-// The host: every data call's bytes in order; the end-of-data call as "<end>".
-struct THost
-{
-    std::vector<std::string> calls;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* user)
-    {
-        auto* host = static_cast<THost*>(user);
-        if (data == nullptr && size == 0) {
-            host->calls.push_back("<end>");
-        } else {
-            host->calls.emplace_back(reinterpret_cast<const char*>(data), size);
-        }
-        return 1;
-    }
-
-    std::string Bytes() const
-    {
-        std::string all;
-        for (const std::string& call : calls) {
-            if (call != "<end>") {
-                all += call;
-            }
-        }
-        return all;
-    }
-
-    std::vector<size_t> Sizes() const
-    {
-        std::vector<size_t> sizes;
-        for (const std::string& call : calls) {
-            sizes.push_back(call == "<end>" ? size_t(-1) : call.size());
-        }
-        return sizes;
-    }
-};
 
 CPrinterModel Model(const char* name = "KT Test 100", const char* family = "Test")
 {
@@ -104,10 +70,10 @@ struct TJob
     uint32_t cadence = 32768;
 };
 
-std::string RunJob(const TJob& job, THost* host)
+std::string RunJob(const TJob& job, CHostStream* host)
 {
     const CPrinterModel model = Model("KT Test 100", job.family);
-    CCallbackDataDump dump(&THost::Callback, host, job.cadence);
+    CCallbackDataDump dump(&CHostStream::Callback, host, job.cadence);
     EXPECT_TRUE(dump.Open());
     {
         CPCL3GUITessarLang lang(&dump, &model, nullptr);
@@ -193,20 +159,20 @@ std::string SmallestJob(uint32_t flags = 0, bool kestrin = false)
 
 TEST(PCL3GUITessarJob, SmallestJobByteForByte)
 {
-    THost host;
+    CHostStream host;
     const std::string stream = RunJob(TJob(), &host);
     EXPECT_EQ(stream.size(), 332u);
     EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())),
               0x1F054034u);
     EXPECT_EQ(stream, SmallestJob());
     // One hand-over at the close, then the end of data.
-    EXPECT_EQ(host.Sizes(), (std::vector<size_t>{332, size_t(-1)}));
+    EXPECT_EQ(host.Sizes(), (std::vector<std::string>{"332", "end"}));
 
-    THost cadenced;
+    CHostStream cadenced;
     TJob job;
     job.cadence = 100;
     EXPECT_EQ(RunJob(job, &cadenced), stream);
-    EXPECT_EQ(cadenced.Sizes(), (std::vector<size_t>{100, 100, 100, 32, size_t(-1)}));
+    EXPECT_EQ(cadenced.Sizes(), (std::vector<std::string>{"100", "100", "100", "32", "end"}));
 }
 
 TEST(PCL3GUITessarJob, VariantsOfTheSmallestJob)
@@ -261,9 +227,9 @@ TEST(PCL3GUITessarJob, VariantsOfTheSmallestJob)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        THost host;
+        CHostStream host;
         EXPECT_EQ(RunJob(c.job, &host), c.expected);
-        EXPECT_EQ(host.calls.back(), "<end>");
+        EXPECT_EQ(host.Transcript().back(), "<end>");
     }
 }
 
@@ -271,8 +237,8 @@ TEST(PCL3GUITessarJob, VariantsOfTheSmallestJob)
 std::string FirstPage(const TRecord& record, const CPrinterModel& model,
                       const TPrintModeMatchContext* match = nullptr)
 {
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     EXPECT_TRUE(dump.Open());
     {
         CPCL3GUITessarLang lang(&dump, &model, match);
@@ -333,13 +299,13 @@ TEST(PCL3GUITessarPageStart, RecordStartsAtItsResetValues)
 TEST(PCL3GUITessarPageStart, JobStartSendsNothingAndConfiguresTheContexts)
 {
     const CPrinterModel model = Model();
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPJLConfigView<CPCL3GUITessarLang> lang(&dump, &model, nullptr);
+        CPCL3GUILangView<CPCL3GUITessarLang> lang(&dump, &model, nullptr);
         EXPECT_TRUE(lang.StartJob("Job"));
-        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(host.m_calls.empty());
         EXPECT_EQ(lang.GetJobName(), "Job");
         EXPECT_EQ(lang.GetPageCount(), 0u);
         EXPECT_TRUE(lang.GetPJLConfig().hasTimeStamp);
@@ -356,17 +322,17 @@ TEST(PCL3GUITessarPageStart, RefusedRecordsChangeNothing)
         uint32_t flags = 0;
     };
     const CPrinterModel model = Model();
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
-        CPCL3GUITessarLang lang(&dump, &model, nullptr);
+        CPCL3GUILangView<CPCL3GUITessarLang> lang(&dump, &model, nullptr);
         lang.StartJob("T1");
         TRecord noResolution = SmallestRecord();
         noResolution.resolution = 0;
         EXPECT_FALSE(lang.StartPage(noResolution));
         EXPECT_FALSE(lang.StartPage(TOtherRecord()));
-        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(host.m_calls.empty());
         EXPECT_EQ(lang.GetPageCount(), 0u);
         // The next good page is the first: it carries the job header.
         EXPECT_TRUE(lang.StartPage(SmallestRecord()));
@@ -541,8 +507,8 @@ TEST(PCL3GUITessarPageStart, KestrinFamilyConfiguration)
 TEST(PCL3GUITessarAbort, PiecesThenFlushAndDisabledSending)
 {
     const CPrinterModel model = Model();
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
         CPCL3GUITessarLang lang(&dump, &model, nullptr);
@@ -552,7 +518,7 @@ TEST(PCL3GUITessarAbort, PiecesThenFlushAndDisabledSending)
         ASSERT_TRUE(lang.StartPage(record));
         ASSERT_TRUE(lang.StartRaster(SmallestBlock()));
         SendRow(lang, kRow1);
-        host.calls.clear();
+        host.Clear();
 
         lang.AbortJob();
         dump.Flush();
@@ -570,7 +536,7 @@ TEST(PCL3GUITessarAbort, PiecesThenFlushAndDisabledSending)
                                                "@PJL EOJ\n",
                                                "",
                                                "<end>"};
-    EXPECT_EQ(host.calls, expected);
+    EXPECT_EQ(host.Transcript(), expected);
 }
 
 TEST(PCL3GUITessarAbort, BufferedAbortAndAbortWithoutFlags)
@@ -578,8 +544,8 @@ TEST(PCL3GUITessarAbort, BufferedAbortAndAbortWithoutFlags)
     for (uint32_t flags : {0x40u | 0x80u, 0u}) {
         SCOPED_TRACE(flags);
         const CPrinterModel model = Model();
-        THost host;
-        CCallbackDataDump dump(&THost::Callback, &host, 32768);
+        CHostStream host;
+        CCallbackDataDump dump(&CHostStream::Callback, &host, 32768);
         ASSERT_TRUE(dump.Open());
         {
             CPCL3GUITessarLang lang(&dump, &model, nullptr);
@@ -588,7 +554,7 @@ TEST(PCL3GUITessarAbort, BufferedAbortAndAbortWithoutFlags)
             record.nullSequenceCount = 5;
             lang.StartPage(record);
             dump.Flush();
-            host.calls.clear();
+            host.Clear();
             lang.AbortJob();
             dump.Flush();
             dump.DisableSending();
@@ -599,21 +565,21 @@ TEST(PCL3GUITessarAbort, BufferedAbortAndAbortWithoutFlags)
         const std::string abort = flags != 0 ? std::string(5, '\0') + kEsc + "*o5W" +
                                                    Hex("45 ED 00 00 00") + kUEL + "@PJL EOJ\n"
                                              : "";
-        EXPECT_EQ(host.calls, (std::vector<std::string>{abort, "<end>"}));
+        EXPECT_EQ(host.Transcript(), (std::vector<std::string>{abort, "<end>"}));
     }
 }
 
 TEST(PCL3GUITessarLang, PrintPreviewAndTheContextViews)
 {
     const CPrinterModel model = Model();
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 0);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 0);
     ASSERT_TRUE(dump.Open());
     {
         CPCL3GUITessarLang lang(&dump, &model, nullptr);
         lang.StartJob("T1");
         lang.StartPage(SmallestRecord());
-        host.calls.clear();
+        host.Clear();
         const std::string image = Hex("89 50 4E 47");
         IRasterLang& raster = lang;
         EXPECT_TRUE(
@@ -622,7 +588,7 @@ TEST(PCL3GUITessarLang, PrintPreviewAndTheContextViews)
         EXPECT_EQ(host.Bytes(), kEsc + "*w4J" + image + kEsc + "*w0J");
 
         // EndPage and EndJob reached through either context are the language's.
-        host.calls.clear();
+        host.Clear();
         static_cast<CPJLContext&>(lang).EndPage();
         static_cast<IPDLContext&>(static_cast<CPCL3GUIContext&>(lang)).EndPage();
         static_cast<CPCL3GUIContext&>(lang).EndJob();
@@ -636,8 +602,8 @@ TEST(PCL3GUITessarLang, PrintPreviewAndTheContextViews)
 TEST(PCL3GUITessarLang, ContextsReadTheLanguagesOwnModelCopy)
 {
     auto database = std::make_unique<CPrinterModel>(Model());
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 32768);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 32768);
     ASSERT_TRUE(dump.Open());
     {
         CPCL3GUITessarLang lang(&dump, database.get(), nullptr);
@@ -662,8 +628,8 @@ TEST(PCL3GUITessarLang, CreatedForIdZeroAndEveryUnknownId)
 {
     const CPrinterModel model = Model();
     TPrintModeMatchContext match;
-    THost host;
-    CCallbackDataDump dump(&THost::Callback, &host, 64);
+    CHostStream host;
+    CCallbackDataDump dump(&CHostStream::Callback, &host, 64);
     ASSERT_TRUE(dump.Open());
     for (int32_t id : {0, 4, 99, -1}) {
         SCOPED_TRACE(id);

@@ -1,7 +1,7 @@
 // Job starts through the exports, as a host makes them: what reaches the host,
 // the raw dump file, the database left as it was by generic media, and jobs
 // started and ended on two threads while the configuration folder changes.
-#include "tests/main/ExportTestSupport.h"
+#include "ExportTestSupport.h"
 
 #include "common/LibraryData.h"
 #include "config/IConfigInfo.h"
@@ -9,13 +9,13 @@
 #include "main/JobInfo.h"
 #include "platform/TimeStamp.h"
 #include "platform/platform.h"
+#include "tests/support/HostStream.h"
 #include "vantrix.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -26,33 +26,7 @@
 
 namespace {
 
-// What one host's callback received. Each thread has its own.
-struct THost
-{
-    std::string bytes;
-    int dataCalls = 0;
-    int endCalls = 0;
-
-    static int32_t Callback(const uint8_t* data, uint32_t size, void* userData)
-    {
-        THost& host = *static_cast<THost*>(userData);
-        if (data == nullptr) {
-            ++host.endCalls;
-        } else {
-            ++host.dataCalls;
-            host.bytes.append(reinterpret_cast<const char*>(data), size);
-        }
-        return 1;
-    }
-};
-
-std::string CallbackElement(const THost& host)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "<PrinterDataProcCallback address=\"%p\" userData=\"%p\"/>",
-                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host));
-    return text;
-}
+using testsupport::CHostStream;
 
 // A printer with generic-media support and one halftone mode, besides the
 // standard mode of the simple printer.
@@ -70,17 +44,17 @@ testconfig::TPrinter GenericMediaPrinter()
     return p;
 }
 
-std::string StandardJobInfo(const THost& host, const std::string& title = "Plan")
+std::string StandardJobInfo(const CHostStream& host, const std::string& title = "Plan")
 {
     return "<JobInfo><PrinterModel>KT Ilvex G1</PrinterModel><JobTitle>" + title + "</JobTitle>" +
-           CallbackElement(host) +
+           host.CallbackXml() +
            "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
            "</PrintMode></JobInfo>";
 }
 
-std::string GenericMediaJobInfo(const THost& host, const std::string& mediaId)
+std::string GenericMediaJobInfo(const CHostStream& host, const std::string& mediaId)
 {
-    return "<JobInfo><PrinterModel>KT Ilvex G1</PrinterModel>" + CallbackElement(host) +
+    return "<JobInfo><PrinterModel>KT Ilvex G1</PrinterModel>" + host.CallbackXml() +
            "<PrintMode type=\"Halftone\"><MediaTypeId>" + mediaId +
            "</MediaTypeId><PassesNumber>8</PassesNumber><Direction>Bidir</Direction>"
            "<Bpp>1</Bpp><VertResolution>600</VertResolution>"
@@ -131,11 +105,11 @@ public:
 
 TEST_F(JobStartExportTest, AGoodStartSendsNothingAndNeedsNoDumpFile)
 {
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(VANTRIX_JobStart(&hJob, StandardJobInfo(host).c_str()), 0);
-    EXPECT_EQ(host.dataCalls, 0);
-    EXPECT_EQ(host.endCalls, 0);
+    EXPECT_EQ(host.m_dataCalls, 0);
+    EXPECT_EQ(host.m_endCalls, 0);
     EXPECT_EQ(JobOf(hJob).m_pDumpFile, nullptr);
     EXPECT_EQ(JobOf(hJob).m_jobSettings.jobName, "Plan");
     EXPECT_TRUE(Logged(ktlog::level_info, "VANTRIX_JobStart", "resCode=0"));
@@ -151,7 +125,7 @@ TEST_F(JobStartExportTest, AGoodStartSendsNothingAndNeedsNoDumpFile)
     }
 
     EXPECT_EQ(VANTRIX_JobEnd(hJob), 0);
-    EXPECT_EQ(host.endCalls, 1);
+    EXPECT_EQ(host.m_endCalls, 1);
     EXPECT_TRUE(FilesMatching("raw.*").empty());
 }
 
@@ -159,7 +133,7 @@ TEST_F(JobStartExportTest, TheLoggingConfigurationNamesTheDumpFile)
 {
     UseDumpFile();
 
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(VANTRIX_JobStart(&hJob, StandardJobInfo(host).c_str()), 0);
     EXPECT_NE(JobOf(hJob).m_pDumpFile, nullptr);
@@ -167,8 +141,8 @@ TEST_F(JobStartExportTest, TheLoggingConfigurationNamesTheDumpFile)
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(VANTRIX_JobEnd(hJob), 0);
     // The dump file holds a copy of every byte the host received.
-    EXPECT_FALSE(host.bytes.empty());
-    EXPECT_EQ(testsupport::ReadFile(m_folder.File(names[0])), host.bytes);
+    EXPECT_FALSE(host.Bytes().empty());
+    EXPECT_EQ(testsupport::ReadFile(m_folder.File(names[0])), host.Bytes());
 }
 
 // Jobs started in the same second each write a dump file of their own: the
@@ -178,7 +152,7 @@ TEST_F(JobStartExportTest, JobsStartedTogetherEachWriteADumpFileOfTheirOwn)
 {
     UseDumpFile();
     constexpr int kJobs = 8;
-    std::vector<THost> hosts(kJobs);
+    std::vector<CHostStream> hosts(kJobs);
     std::vector<void*> jobs(kJobs, nullptr);
     for (int i = 0; i < kJobs; ++i) {
         ASSERT_EQ(VANTRIX_JobStart(&jobs[i],
@@ -200,9 +174,9 @@ TEST_F(JobStartExportTest, JobsStartedTogetherEachWriteADumpFileOfTheirOwn)
         files.insert(testsupport::ReadFile(m_folder.File(name)));
     }
     std::multiset<std::string> streams;
-    for (const THost& host : hosts) {
-        EXPECT_NE(host.bytes.find("Job"), std::string::npos);
-        streams.insert(host.bytes);
+    for (const CHostStream& host : hosts) {
+        EXPECT_NE(host.Bytes().find("Job"), std::string::npos);
+        streams.insert(host.Bytes());
     }
     EXPECT_EQ(files, streams);
     // Within one second the names run from the plain stamp through "_8".
@@ -232,7 +206,7 @@ TEST_F(JobStartExportTest, ADumpFileOfTheSameNameIsNotOverwritten)
         ASSERT_EQ(platform::FormatLocalTimeStamp(stamp, sizeof stamp, local), 14u);
         testsupport::WriteFile(m_folder.File(std::string("raw_") + stamp + ".prn"), old);
     }
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(VANTRIX_JobStart(&hJob, StandardJobInfo(host).c_str()), 0);
     ASSERT_EQ(VANTRIX_JobEnd(hJob), 0);
@@ -242,7 +216,7 @@ TEST_F(JobStartExportTest, ADumpFileOfTheSameNameIsNotOverwritten)
     }
     const std::vector<std::string> names = FilesMatching("raw_[0-9]{14}_2\\.prn");
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(testsupport::ReadFile(m_folder.File(names[0])), host.bytes);
+    EXPECT_EQ(testsupport::ReadFile(m_folder.File(names[0])), host.Bytes());
 }
 
 TEST_F(JobStartExportTest, AGenericMediaJobLeavesThePrinterInfoAsItWas)
@@ -250,7 +224,7 @@ TEST_F(JobStartExportTest, AGenericMediaJobLeavesThePrinterInfoAsItWas)
     const std::string before = PrinterInfoDocument();
     ASSERT_NE(before.find("Vinyl"), std::string::npos);
 
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(VANTRIX_JobStart(&hJob, GenericMediaJobInfo(host, "77001").c_str()), 0);
     EXPECT_TRUE(JobOf(hJob).m_jobSettings.genericMediaApplied);
@@ -272,7 +246,7 @@ TEST_F(JobStartExportTest, TwoThreadsStartAndEndJobsWhileTheFolderChanges)
     std::atomic<bool> folderChanged{false};
 
     auto worker = [&](int index, const std::string& mediaId) {
-        THost host;
+        CHostStream host;
         const std::string jobInfo = GenericMediaJobInfo(host, mediaId);
         for (int i = 0; i < kJobs; ++i) {
             if (i == kJobs / 2) {

@@ -10,11 +10,11 @@
 #include "model/PrinterModel.h"
 #include "platform/TimeStamp.h"
 #include "platform/platform.h"
-#include "tests/pdls/GalvorReferenceJob.h"
+#include "tests/pdls/Galvor/GalvorReferenceJob.h"
+#include "tests/support/HostStream.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -24,6 +24,7 @@ namespace {
 using namespace galvortest;
 using testconfig::TLanguage;
 using testconfig::TPrinter;
+using testsupport::CHostStream;
 
 const char* const kPressModel = "KT Galvor 1";
 
@@ -110,15 +111,11 @@ std::string Request(const std::string& extra = "")
 }
 
 // The job "T1" on the host's callback at the given cadence.
-std::string JobInfo(const THost& host, const std::string& model = kPressModel,
+std::string JobInfo(const CHostStream& host, const std::string& model = kPressModel,
                     const std::string& request = Request())
 {
-    char callback[200];
-    std::snprintf(callback, sizeof callback,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"1000\"/>",
-                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host));
-    return "<JobInfo><PrinterModel>" + model + "</PrinterModel><JobTitle>T1</JobTitle>" + callback +
-           request +
+    return "<JobInfo><PrinterModel>" + model + "</PrinterModel><JobTitle>T1</JobTitle>" +
+           host.CallbackXml(1000) + request +
            "<MarginType method=\"Crop\" oversprayLeft=\"0\" oversprayTop=\"0\" "
            "oversprayRight=\"0\" oversprayBottom=\"0\">NoMargins</MarginType>"
            "<Accounting><JobUUID>0123abcd-0000-1111-2222-333344445555</JobUUID>"
@@ -165,7 +162,7 @@ void ExpectStampsBetween(const std::string& stream, const std::string& from, con
     EXPECT_LT(0, stamps);
 }
 
-class GalvorPrintJobTest : public ExportTest
+class GalvorJobTest : public ExportTest
 {
 protected:
     void SetUp() override { UseConfiguration({Press()}); }
@@ -209,7 +206,7 @@ protected:
 
     // The job with pages pages of rows rows each; the stream, checked for its
     // time stamps and with them masked.
-    std::string PrintJob(THost& host, unsigned pages = 1, uint32_t rows = 40)
+    std::string PrintJob(CHostStream& host, unsigned pages = 1, uint32_t rows = 40)
     {
         const std::string from = Now();
         void* hJob = nullptr;
@@ -218,7 +215,7 @@ protected:
             PrintPage(hJob, rows);
         }
         EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
-        const std::string stream = host.All();
+        const std::string stream = host.Bytes();
         ExpectStampsBetween(stream, from, Now());
         return MaskTimeStamp(stream);
     }
@@ -228,9 +225,9 @@ protected:
 // The smallest press job
 // ---------------------------------------------------------------------------
 
-TEST_F(GalvorPrintJobTest, TheSmallestPressJobByteForByte)
+TEST_F(GalvorJobTest, TheSmallestPressJobByteForByte)
 {
-    THost host;
+    CHostStream host;
     const std::string user = UserName();
     const std::string from = Now();
     void* hJob = nullptr;
@@ -239,20 +236,21 @@ TEST_F(GalvorPrintJobTest, TheSmallestPressJobByteForByte)
     // Everything but the rest of the last 1000 bytes is with the host before
     // the job's end, and nothing has ended yet.
     const std::size_t total = 2709 + user.size();
-    EXPECT_EQ(total / 1000, host.chunks.size());
-    EXPECT_FALSE(host.ended);
+    EXPECT_EQ(total / 1000, host.Chunks().size());
+    EXPECT_EQ(0, host.m_endCalls);
     ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
     const std::string to = Now();
 
-    const std::string stream = host.All();
+    const std::string stream = host.Bytes();
     EXPECT_EQ(total, stream.size());
-    ASSERT_EQ(total / 1000 + 1, host.chunks.size());
-    for (std::size_t i = 0; i + 1 < host.chunks.size(); ++i) {
-        EXPECT_EQ(1000u, host.chunks[i].size()) << i;
+    const std::vector<std::string> chunks = host.Chunks();
+    ASSERT_EQ(total / 1000 + 1, chunks.size());
+    for (std::size_t i = 0; i + 1 < chunks.size(); ++i) {
+        EXPECT_EQ(1000u, chunks[i].size()) << i;
     }
-    EXPECT_EQ(total % 1000, host.chunks.back().size());
-    EXPECT_TRUE(host.endedWithNull);
-    EXPECT_EQ(0, host.callsAfterEnd);
+    EXPECT_EQ(total % 1000, chunks.back().size());
+    EXPECT_TRUE(host.Ended());
+    EXPECT_EQ(1, host.m_endCalls);
 
     ExpectStampsBetween(stream, from, to);
     EXPECT_EQ(ReferenceStream(user, "STAMP"), MaskTimeStamp(stream));
@@ -264,9 +262,9 @@ TEST_F(GalvorPrintJobTest, TheSmallestPressJobByteForByte)
 
 // A K, C, M block is refused after its ticket and image start; the image is
 // closed at once and the job ends whole.
-TEST_F(GalvorPrintJobTest, AThreePlaneBlockIsRefused)
+TEST_F(GalvorJobTest, AThreePlaneBlockIsRefused)
 {
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, kPageInfo));
@@ -278,7 +276,7 @@ TEST_F(GalvorPrintJobTest, AThreePlaneBlockIsRefused)
     SendRows(hJob, 3, 0, 1, VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE);
     EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
     EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
-    EXPECT_TRUE(host.endedWithNull);
+    EXPECT_TRUE(host.Ended());
 
     std::string ticket = ReferenceTicket(UserName(), "STAMP");
     const std::string planes = "<Plane>KCMY</Plane>\n\t\t<NumberOfPlanes>4</NumberOfPlanes>";
@@ -286,13 +284,13 @@ TEST_F(GalvorPrintJobTest, AThreePlaneBlockIsRefused)
                    "<Plane></Plane>\n\t\t<NumberOfPlanes>3</NumberOfPlanes>");
     EXPECT_EQ(kJobStart + ReferenceComments() + kTicketStart + ticket + kTicketEnd + kImageStart +
                   kImageEnd + kJobEnd,
-              MaskTimeStamp(host.All()));
+              MaskTimeStamp(host.Bytes()));
 }
 
 // Page 2 has no comment lines, a ticket of its own and the same bands.
-TEST_F(GalvorPrintJobTest, TwoIdenticalPages)
+TEST_F(GalvorJobTest, TwoIdenticalPages)
 {
-    THost host;
+    CHostStream host;
     const std::string user = UserName();
     EXPECT_EQ(kJobStart + ReferenceComments() + ReferenceBlock(user, "STAMP") +
                   ReferenceBlock(user, "STAMP") + kJobEnd,
@@ -301,9 +299,9 @@ TEST_F(GalvorPrintJobTest, TwoIdenticalPages)
 
 // A block that gets 35 of its 40 rows ends with its queued rows as last bands
 // of three rows each.
-TEST_F(GalvorPrintJobTest, ABlockShortOfRows)
+TEST_F(GalvorJobTest, ABlockShortOfRows)
 {
-    THost host;
+    CHostStream host;
     const std::string stream = PrintJob(host, 1, 35);
     const std::string bands = PatternBands(4, 0, 32) + PatternBands(4, 32, 3);
     std::string expected = ReferenceStream(UserName(), "STAMP");
@@ -316,12 +314,12 @@ TEST_F(GalvorPrintJobTest, ABlockShortOfRows)
 
 // A page of open height on a press that allows it: the ticket's length is 0
 // and the block of open height sends every row, its last band at its end.
-TEST_F(GalvorPrintJobTest, APageOfOpenHeight)
+TEST_F(GalvorJobTest, APageOfOpenHeight)
 {
     TPrinter press = Press();
     press.languages.front().trueSwitches.push_back("UnknownPageHeightSupport");
     UseConfiguration({press});
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     ASSERT_EQ(0, VANTRIX_PageStart(hJob, "<PageInfo><Width>1173</Width></PageInfo>"));
@@ -344,16 +342,16 @@ TEST_F(GalvorPrintJobTest, APageOfOpenHeight)
     for (const auto& change : changes) {
         expected.replace(expected.find(change.from), change.from.size(), change.to);
     }
-    EXPECT_EQ(expected, MaskTimeStamp(host.All()));
+    EXPECT_EQ(expected, MaskTimeStamp(host.Bytes()));
 }
 
 // The whole row goes to the press language by the job's raster-language id:
 // on a model whose name does not say "Galvor" the bands are the same.
-TEST_F(GalvorPrintJobTest, ThePressLanguageTakesWholeRowsOnAnyModel)
+TEST_F(GalvorJobTest, ThePressLanguageTakesWholeRowsOnAnyModel)
 {
     const char* const model = "KT Press 1";
     UseConfiguration({Press(model, PressMode("1", "Bidir"))});
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host, model,
                                                  Request("<Passes>1</Passes>"
@@ -361,7 +359,7 @@ TEST_F(GalvorPrintJobTest, ThePressLanguageTakesWholeRowsOnAnyModel)
                                              .c_str()));
     PrintPage(hJob);
     ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
-    const std::string stream = host.All();
+    const std::string stream = host.Bytes();
     const std::size_t image = stream.find(kImageStart);
     ASSERT_NE(std::string::npos, image);
     EXPECT_EQ(ReferenceBands() + kImageEnd + kJobEnd, stream.substr(image + kImageStart.size()));

@@ -4,7 +4,8 @@
 #include "pdls/Galvor/GalvorUserName.h"
 #include "pdls/PDLTestHelper.h"
 #include "platform/TimeStamp.h"
-#include "tests/pdls/GalvorReferenceJob.h"
+#include "tests/pdls/Galvor/GalvorReferenceJob.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/LogCapture.h"
 #include "xml/XmlDocument.h"
 
@@ -30,14 +31,14 @@ class GalvorlangTest : public ::testing::Test
 protected:
     void Open(uint32_t cadence)
     {
-        m_dump.reset(new CCallbackDataDump(&THost::Callback, &m_host, cadence));
+        m_dump.reset(new CCallbackDataDump(&testsupport::CHostStream::Callback, &m_host, cadence));
         ASSERT_TRUE(m_dump->Open());
         m_lang.reset(new CGalvorlang(m_dump.get(), &m_model));
     }
     void SetUp() override { Open(0); }
 
     // Everything written so far (unbuffered sink) or handed over.
-    std::string Out() const { return m_host.All(); }
+    std::string Out() const { return m_host.Bytes(); }
 
     void SendPatternRows(unsigned planes, uint32_t first, uint32_t count)
     {
@@ -46,7 +47,7 @@ protected:
         }
     }
 
-    THost m_host;
+    testsupport::CHostStream m_host;
     CPrinterModel m_model;
     std::unique_ptr<CCallbackDataDump> m_dump;
     std::unique_ptr<CGalvorlang> m_lang;
@@ -75,13 +76,14 @@ TEST_F(GalvorlangTest, ReferenceJobGivesTheExpectedStream)
     const std::string all = Out();
     EXPECT_EQ(all.size(), 2709u + user.size());
     EXPECT_EQ(MaskTimeStamp(all), expected);
-    ASSERT_GE(m_host.chunks.size(), 2u);
-    for (std::size_t i = 0; i + 1 < m_host.chunks.size(); ++i) {
-        EXPECT_EQ(m_host.chunks[i].size(), 1000u);
+    const std::vector<std::string> chunks = m_host.Chunks();
+    ASSERT_GE(chunks.size(), 2u);
+    for (std::size_t i = 0; i + 1 < chunks.size(); ++i) {
+        EXPECT_EQ(chunks[i].size(), 1000u);
     }
-    EXPECT_LE(m_host.chunks.back().size(), 1000u);
-    EXPECT_TRUE(m_host.endedWithNull);
-    EXPECT_EQ(m_host.callsAfterEnd, 0);
+    EXPECT_LE(chunks.back().size(), 1000u);
+    EXPECT_TRUE(m_host.Ended());
+    EXPECT_EQ(m_host.m_endCalls, 1);
 }
 
 TEST_F(GalvorlangTest, ThreePlaneBlockIsRefusedWithAClosedImage)
@@ -271,7 +273,7 @@ TEST_F(GalvorlangTest, EveryTicketHasTheTimeOfItsBlock)
 
 TEST_F(GalvorlangTest, RefusalByTheHostIsReported)
 {
-    m_host.refuseFromCall = 1;
+    m_host.m_refuseFrom = 1;
     ASSERT_TRUE(m_lang->StartJob("T1"));
     EXPECT_FALSE(m_lang->IsCancelled());
     ASSERT_TRUE(m_lang->StartPage(m_job.Record()));

@@ -1,4 +1,4 @@
-#include "PdlsTestSupport.h"
+#include "tests/pdls/PdlsTestSupport.h"
 
 #include "compress/ICompressor.h"
 #include "model/PrinterModel.h"

@@ -15,7 +15,7 @@ namespace {
 
 using namespace smallestjob;
 
-class TessarJobTest : public StartedJobTest
+class TessarRasterJobTest : public StartedJobTest
 {
 protected:
     void SetUp() override
@@ -36,7 +36,7 @@ protected:
             Model().rasterLangs.front().switches[name] = true;
         }
         m_jobs.m_cadence = shape.cadence;
-        m_host = testsupport::CHostReceiver();
+        m_host = testsupport::CHostStream();
         CRasterJob& job = Start();
         for (unsigned page = 0; page < shape.pages; ++page) {
             EXPECT_EQ(0, job.PageStart(kPageInfoXml));
@@ -50,26 +50,26 @@ protected:
             EXPECT_EQ(0, job.PageEnd());
         }
         EXPECT_EQ(0, job.JobEnd());
-        EXPECT_EQ(1, m_host.m_endOfData);
+        EXPECT_EQ(1, m_host.m_endCalls);
         m_job.reset();
         return m_host.Bytes();
     }
 };
 
-TEST_F(TessarJobTest, TheSmallestJobByteForByte)
+TEST_F(TessarRasterJobTest, TheSmallestJobByteForByte)
 {
     const std::string stream = Run(TShape());
     EXPECT_EQ(kBytes, stream.size());
     EXPECT_EQ(kCrc32, crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())));
-    EXPECT_EQ((std::vector<std::string>{stream}), m_host.m_chunks);
+    EXPECT_EQ((std::vector<std::string>{stream}), m_host.Chunks());
 
     TShape cadenced;
     cadenced.cadence = 100;
     EXPECT_EQ(stream, Run(cadenced));
-    EXPECT_EQ(4u, m_host.m_chunks.size());
+    EXPECT_EQ(4u, m_host.Chunks().size());
 }
 
-TEST_F(TessarJobTest, VariantsEqualTheJobDrivenByHand)
+TEST_F(TessarRasterJobTest, VariantsEqualTheJobDrivenByHand)
 {
     for (const TShape& shape : Variants()) {
         SCOPED_TRACE(shape.name);

@@ -12,13 +12,13 @@
 #include "pdls/IRasterLang.h"
 #include "pdls/PDLTestHelper.h"
 #include "pdls/pcl3gui/PCL3GUITessarLang.h"
+#include "tests/support/HostStream.h"
 #include "tests/support/PCL3GUIStreamReader.h"
 #include "tests/support/SmallestTessarJob.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -29,6 +29,7 @@ namespace {
 using namespace smallestjob;
 using testconfig::TLanguage;
 using testconfig::TPrinter;
+using testsupport::CHostStream;
 
 const char* const kModel = "KT Test 100";
 
@@ -87,15 +88,11 @@ TPrinter SmallestJobPrinter(const std::vector<const char*>& switches = {})
 
 // The job info of the smallest job: the model, the title "T1", the host's
 // callback and the "Normal" standard mode.
-std::string JobInfo(const THost& host, uint32_t cadence = 32768, const std::string& extra = "")
+std::string JobInfo(const CHostStream& host, uint32_t cadence = 32768,
+                    const std::string& extra = "")
 {
-    char callback[200];
-    std::snprintf(callback, sizeof callback,
-                  "<PrinterDataProcCallback address=\"%p\" userData=\"%p\" cadence=\"%u\"/>",
-                  reinterpret_cast<void*>(&THost::Callback), static_cast<const void*>(&host),
-                  cadence);
     return std::string("<JobInfo><PrinterModel>") + kModel +
-           "</PrinterModel><JobTitle>T1</JobTitle>" + callback +
+           "</PrinterModel><JobTitle>T1</JobTitle>" + host.CallbackXml(cadence) +
            "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
            "</PrintMode>" +
            extra + "</JobInfo>";
@@ -106,14 +103,14 @@ const CRasterJob& JobOf(void* hJob)
     return dynamic_cast<const CRasterJob&>(*static_cast<CJobInfo*>(hJob)->pRasterJob);
 }
 
-class PrintJobTest : public ExportTest
+class TessarJobTest : public ExportTest
 {
 protected:
     void SetUp() override { UseConfiguration({SmallestJobPrinter()}); }
     void TearDown() override { EXPECT_TRUE(libraryData.m_JobMemoryMap.empty()); }
 
     // The job of that shape through the exports, with its own configuration.
-    std::string Run(const TShape& shape, THost& host)
+    std::string Run(const TShape& shape, CHostStream& host)
     {
         UseConfiguration({SmallestJobPrinter(shape.switches)});
         void* hJob = nullptr;
@@ -130,7 +127,7 @@ protected:
             EXPECT_EQ(0, VANTRIX_PageEnd(hJob));
         }
         EXPECT_EQ(0, VANTRIX_JobEnd(hJob));
-        EXPECT_EQ(1, host.endCalls);
+        EXPECT_EQ(1, host.m_endCalls);
         return host.Bytes();
     }
 
@@ -143,7 +140,7 @@ protected:
     }
 
     // A started job in page state.
-    void* StartPage(THost& host)
+    void* StartPage(CHostStream& host)
     {
         void* hJob = nullptr;
         EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
@@ -156,30 +153,30 @@ protected:
 // The smallest job
 // ---------------------------------------------------------------------------
 
-TEST_F(PrintJobTest, TheSmallestJobByteForByte)
+TEST_F(TessarJobTest, TheSmallestJobByteForByte)
 {
-    THost host;
+    CHostStream host;
     const std::string stream = Run(TShape(), host);
     EXPECT_EQ(kBytes, stream.size());
     EXPECT_EQ(kCrc32, crc32(0, reinterpret_cast<const Bytef*>(stream.data()), uInt(stream.size())));
-    EXPECT_EQ(1u, host.chunks.size());
+    EXPECT_EQ(1u, host.Chunks().size());
 
-    THost cadenced;
+    CHostStream cadenced;
     TShape shape;
     shape.cadence = 100;
     EXPECT_EQ(stream, Run(shape, cadenced));
     std::vector<size_t> sizes;
-    for (const std::string& chunk : cadenced.chunks) {
+    for (const std::string& chunk : cadenced.Chunks()) {
         sizes.push_back(chunk.size());
     }
     EXPECT_EQ((std::vector<size_t>{100, 100, 100, 32}), sizes);
 }
 
-TEST_F(PrintJobTest, VariantsOfTheSmallestJob)
+TEST_F(TessarJobTest, VariantsOfTheSmallestJob)
 {
     for (const TShape& shape : Variants()) {
         SCOPED_TRACE(shape.name);
-        THost host;
+        CHostStream host;
         const std::string stream = Run(shape, host);
         EXPECT_EQ(ByHand(shape, Model()), stream);
     }
@@ -228,10 +225,10 @@ struct TResult
     VANTRIX_RESULTCODE rc;
     const char* function; // where the line is logged; NULL: no error line
     std::string message;
-    std::function<VANTRIX_RESULTCODE(void* hJob, THost& host)> call;
+    std::function<VANTRIX_RESULTCODE(void* hJob, CHostStream& host)> call;
 };
 
-TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
+TEST_F(TessarJobTest, EveryResultReachesTheHostWithItsLogLine)
 {
     const char* page = "VANTRIX_PageStart";
     const char* raster = "VANTRIX_RasterStart";
@@ -240,22 +237,22 @@ TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
         "srcX==0 or dstX==0 or srcY==dstY==0 but unknown page height not supported or "
         "srcY==0/dstY==0 but not the other or srcY!=0 but page height not provided or "
         "srcX!=dstX or srcY!=dstY";
-    const auto refuse = [](THost& host) { host.refuseFrom = 0; };
+    const auto refuse = [](CHostStream& host) { host.m_refuseFrom = 0; };
     const std::vector<TResult> results = {
         {"PageAccepted", page, 0, nullptr, "",
-         [](void* h, THost&) { return VANTRIX_PageStart(h, kPageInfoXml); }},
+         [](void* h, CHostStream&) { return VANTRIX_PageStart(h, kPageInfoXml); }},
         {"PageOutOfOrder", page, VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, "CRasterJob::PageStart",
          "Bad call sequence",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              VANTRIX_PageStart(h, kPageInfoXml);
              return VANTRIX_PageStart(h, kPageInfoXml);
          }},
         {"PageWithoutSize", page, VANTRIX_RESULTCODE_INVALID_PARAMETERS, "CRasterJob::PageStart",
          "Invalid parameters. Bad Page Info XML contents or page width/height is 0",
-         [](void* h, THost&) { return VANTRIX_PageStart(h, "<PageInfo/>"); }},
+         [](void* h, CHostStream&) { return VANTRIX_PageStart(h, "<PageInfo/>"); }},
         {"PageOfAnotherSize", page, VANTRIX_RESULTCODE_DIFFERENT_PAGE_DIMENSIONS_NOT_SUPPORTED,
          "CRasterJob::PageStart", "Different page dimensions not supported (Page: 2 [1-N])",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              VANTRIX_PageStart(h, kPageInfoXml);
              VANTRIX_PageEnd(h);
              return VANTRIX_PageStart(h, "<PageInfo><Width>9600</Width><Height>9600</Height>"
@@ -263,41 +260,41 @@ TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
          }},
         {"PageRefusedByTheLanguage", page, VANTRIX_RESULTCODE_ERROR, "CRasterJob::PageStart",
          "m_pRasterLang->StartPage failed",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              CRefusingLang::refusePages = true;
              return VANTRIX_PageStart(h, kPageInfoXml);
          }},
         {"PageWithABadPrintMode", page, VANTRIX_RESULTCODE_INVALID_PARAMETERS,
          "CRasterJob::PageStart", "Print mode specification incorrect",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              return VANTRIX_PageStart(h, "<PageInfo><Width>79370</Width><Height>112252</Height>"
                                          "<PrintMode type=\"Glossy\"/></PageInfo>");
          }},
         {"PageAfterARefusal", page, VANTRIX_RESULTCODE_JOB_CANCELLED, nullptr, "",
-         [refuse](void* h, THost& host) {
+         [refuse](void* h, CHostStream& host) {
              refuse(host);
              VANTRIX_JobFlush(h);
              return VANTRIX_PageStart(h, kPageInfoXml);
          }},
         {"BlockAccepted", raster, 0, nullptr, "",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              VANTRIX_PageStart(h, kPageInfoXml);
              return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
          }},
         {"BlockOutOfOrder", raster, VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, "CRasterJob::RasterStart",
          "Bad call sequence",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
          }},
         {"BlockOfUnequalSizes", raster, VANTRIX_RESULTCODE_INVALID_PARAMETERS,
          "CRasterJob::RasterStart", sizes,
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              VANTRIX_PageStart(h, kPageInfoXml);
              return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 17, 2);
          }},
         {"BlockOfAnUnknownFormat", raster, VANTRIX_RESULTCODE_RASTER_FORMAT_NOT_SUPPORTED,
          "CRasterJob::RasterStart", "Raster format not supported",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              VANTRIX_PageStart(h, kPageInfoXml);
              return VANTRIX_RasterStart(h,
                                         "<RasterFormat alignment=\"2\"><Plane order=\"0\" "
@@ -306,28 +303,28 @@ TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
          }},
         {"BlockRefusedByTheLanguage", raster, VANTRIX_RESULTCODE_ERROR, "CRasterJob::RasterStart",
          "m_pRasterLang->StartRaster failed",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              VANTRIX_PageStart(h, kPageInfoXml);
              CRefusingLang::refuseBlocks = true;
              return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
          }},
         {"BlockAfterARefusal", raster, VANTRIX_RESULTCODE_JOB_CANCELLED, nullptr, "",
-         [refuse](void* h, THost& host) {
+         [refuse](void* h, CHostStream& host) {
              VANTRIX_PageStart(h, kPageInfoXml);
              refuse(host);
              VANTRIX_JobFlush(h);
              return VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
          }},
         {"RowAccepted", row, 0, nullptr, "",
-         [](void* h, THost&) {
+         [](void* h, CHostStream&) {
              VANTRIX_PageStart(h, kPageInfoXml);
              VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
              return VANTRIX_RasterRow(h, kRow1);
          }},
         {"RowOutOfOrder", row, VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, "CRasterJob::RasterRow",
-         "Bad call sequence", [](void* h, THost&) { return VANTRIX_RasterRow(h, kRow1); }},
+         "Bad call sequence", [](void* h, CHostStream&) { return VANTRIX_RasterRow(h, kRow1); }},
         {"RowAfterARefusal", row, VANTRIX_RESULTCODE_JOB_CANCELLED, nullptr, "",
-         [refuse](void* h, THost& host) {
+         [refuse](void* h, CHostStream& host) {
              VANTRIX_PageStart(h, kPageInfoXml);
              VANTRIX_RasterStart(h, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2);
              refuse(host);
@@ -340,7 +337,7 @@ TEST_F(PrintJobTest, EveryResultReachesTheHostWithItsLogLine)
     for (const TResult& r : results) {
         SCOPED_TRACE(r.name);
         CRefusingLang::refusePages = CRefusingLang::refuseBlocks = false;
-        THost host;
+        CHostStream host;
         void* hJob = nullptr;
         ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
         m_capture.Clear();
@@ -369,9 +366,9 @@ std::string PageWithMode(const std::string& quality, const std::string& extra = 
 // The page's resolution is the one of the print mode the search chose for
 // the page, and that mode stays for the later pages; the request parsed from
 // the page does not carry it.
-TEST_F(PrintJobTest, APagesPrintModeIsSearchedAndStays)
+TEST_F(TessarJobTest, APagesPrintModeIsSearchedAndStays)
 {
-    THost host;
+    CHostStream host;
     void* hJob = nullptr;
     ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
     const CRasterJob& job = JobOf(hJob);
@@ -395,12 +392,12 @@ TEST_F(PrintJobTest, APagesPrintModeIsSearchedAndStays)
     EXPECT_EQ(300u, job.m_rasterJobData.pageResolution);
     ASSERT_EQ(0, VANTRIX_PageEnd(hJob));
     ASSERT_EQ(0, VANTRIX_JobEnd(hJob));
-    EXPECT_EQ(1, host.endCalls);
+    EXPECT_EQ(1, host.m_endCalls);
 }
 
 // A page whose print mode the printer lacks, or whose settings are bad, ends
 // the job: it is released and every later call but its end is refused.
-TEST_F(PrintJobTest, APagesPrintModeThatFailsReleasesTheJob)
+TEST_F(TessarJobTest, APagesPrintModeThatFailsReleasesTheJob)
 {
     const struct
     {
@@ -415,7 +412,7 @@ TEST_F(PrintJobTest, APagesPrintModeThatFailsReleasesTheJob)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        THost host;
+        CHostStream host;
         void* hJob = nullptr;
         ASSERT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host).c_str()));
         m_capture.Clear();
@@ -426,7 +423,7 @@ TEST_F(PrintJobTest, APagesPrintModeThatFailsReleasesTheJob)
             EXPECT_TRUE(LoggedText(c.message));
         }
         EXPECT_EQ(RASTERJOB_STATE_IDLE, JobOf(hJob).m_state);
-        EXPECT_EQ(1, host.endCalls);
+        EXPECT_EQ(1, host.m_endCalls);
         EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE,
                   VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
         EXPECT_EQ(VANTRIX_RESULTCODE_BAD_CALL_SEQUENCE, VANTRIX_JobEnd(hJob));
@@ -465,7 +462,7 @@ std::string PJLValue(const std::string& stream, const std::string& name)
 // hundredths of an inch with the model's overspray, and NoMargins with Crop
 // changes nothing to it; other families send the page in dots without
 // overspray, NoMargins with Crop included. At 300 and 600 dpi.
-TEST_F(PrintJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
+TEST_F(TessarJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
 {
     const std::string noMarginsCrop =
         "<MarginType method=\"Crop\" oversprayLeft=\"0\" oversprayTop=\"0\" "
@@ -487,7 +484,7 @@ TEST_F(PrintJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
             printer.overspray = overspray;
             UseConfiguration({printer});
             const auto print = [&](const std::string& margins) {
-                THost host;
+                CHostStream host;
                 void* hJob = nullptr;
                 EXPECT_EQ(0, VANTRIX_JobStart(&hJob, JobInfo(host, 32768, margins).c_str()));
                 EXPECT_EQ(0, VANTRIX_PageStart(hJob, PageWithMode(quality).c_str()));
@@ -520,14 +517,14 @@ TEST_F(PrintJobTest, PageSizeWithTheModelsOversprayUnderNoMarginsAndCrop)
 // format is refused and closed at once: the page's next block of the same
 // layout is a new start, refused again, never a continuation that would
 // carry rows uncoded.
-TEST_F(PrintJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
+TEST_F(TessarJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
 {
     TPrinter printer = SmallestJobPrinter({"OneRasterBlockPerPage"});
     // The Bert coder takes no planar format.
     std::string& format = printer.languages.front().rasterFormats.front();
     format.replace(format.find("\"RLE\""), 5, "\"Bert\"");
     UseConfiguration({printer});
-    THost host;
+    CHostStream host;
     void* hJob = StartPage(host);
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -559,7 +556,7 @@ TEST_F(PrintJobTest, ABlockWhoseCompressorCannotStartIsNeverContinued)
 // The KTA filter threshold of a format whose range runs downwards starts at
 // its first bound: at control 1 the rows are smoothed as with 40 throughout,
 // not as hard as a threshold wrapped past 32 bits would have them.
-TEST_F(PrintJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBound)
+TEST_F(TessarJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBound)
 {
     const char* const rgb = "<Plane order=\"0\" hres=\"300\" vres=\"300\" "
                             "layout=\"RRRRRRRRGGGGGGGGBBBBBBBB\"/></RasterFormat>";
@@ -570,7 +567,7 @@ TEST_F(PrintJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBou
             "filterThresholdMin=\"" +
             min + "\" filterThresholdMax=\"" + max + "\">" + rgb;
         UseConfiguration({printer});
-        THost host;
+        CHostStream host;
         void* hJob = nullptr;
         EXPECT_EQ(
             0,
@@ -604,13 +601,13 @@ TEST_F(PrintJobTest, AFilterThresholdRangeRunningDownwardsSmoothsFromItsFirstBou
 // The bytes buffered when the host aborts, then the language's abort bytes,
 // are the last data the host receives, then the end of data: nothing the
 // unwinding writes gets through.
-TEST_F(PrintJobTest, TheAbortReachesTheHostThroughFlushAndThenNothingMore)
+TEST_F(TessarJobTest, TheAbortReachesTheHostThroughFlushAndThenNothingMore)
 {
     TPrinter withNulls = SmallestJobPrinter({"PCLCancelDriverwareSupport"});
     withNulls.languages.front().nullSequence = 8;
     UseConfiguration({withNulls});
 
-    THost reference;
+    CHostStream reference;
     void* hJob = StartPage(reference);
     ASSERT_EQ(0, VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
     ASSERT_EQ(0, VANTRIX_RasterRow(hJob, kRow1));
@@ -626,16 +623,16 @@ TEST_F(PrintJobTest, TheAbortReachesTheHostThroughFlushAndThenNothingMore)
     // closing universal exit.
     const std::string abort(reinterpret_cast<const char*>(sequence.data()), length - 9);
     EXPECT_EQ(before + abort, reference.Bytes());
-    EXPECT_EQ(1, reference.endCalls);
+    EXPECT_EQ(1, reference.m_endCalls);
 
     // Aborted without a flush, the buffered bytes go in the same call.
-    THost host;
+    CHostStream host;
     hJob = StartPage(host);
     ASSERT_EQ(0, VANTRIX_RasterStart(hJob, kRasterFormatXml, nullptr, 0, 0, 16, 2, 16, 2));
     ASSERT_EQ(0, VANTRIX_RasterRow(hJob, kRow1));
     EXPECT_EQ(0, VANTRIX_JobAbort(hJob));
-    EXPECT_EQ(std::vector<std::string>{before + abort}, host.chunks);
-    EXPECT_EQ(1, host.endCalls);
+    EXPECT_EQ(std::vector<std::string>{before + abort}, host.Chunks());
+    EXPECT_EQ(1, host.m_endCalls);
 }
 
 // ---------------------------------------------------------------------------
@@ -643,7 +640,7 @@ TEST_F(PrintJobTest, TheAbortReachesTheHostThroughFlushAndThenNothingMore)
 // ---------------------------------------------------------------------------
 
 // A grey job of two pages with two blocks each, rows of graphics and noise.
-std::string GrayJob(uint32_t seed, const std::string& jobInfo, THost& host)
+std::string GrayJob(uint32_t seed, const std::string& jobInfo, CHostStream& host)
 {
     void* hJob = nullptr;
     EXPECT_EQ(0, VANTRIX_JobStart(&hJob, jobInfo.c_str()));
@@ -670,18 +667,18 @@ std::string GrayJob(uint32_t seed, const std::string& jobInfo, THost& host)
     return host.Bytes();
 }
 
-TEST_F(PrintJobTest, TwoJobsOnTwoThreadsPrintAsTheyDoAlone)
+TEST_F(TessarJobTest, TwoJobsOnTwoThreadsPrintAsTheyDoAlone)
 {
     WriteLogging("Error");
     Configure();
-    THost firstAlone;
-    THost secondAlone;
+    CHostStream firstAlone;
+    CHostStream secondAlone;
     const std::string first = GrayJob(1, JobInfo(firstAlone, 4096), firstAlone);
     const std::string second = GrayJob(2, JobInfo(secondAlone, 1000), secondAlone);
     ASSERT_NE(first, second);
     for (int round = 0; round < 3; ++round) {
-        THost a;
-        THost b;
+        CHostStream a;
+        CHostStream b;
         std::string streamA;
         std::string streamB;
         std::thread one([&] { streamA = GrayJob(1, JobInfo(a, 4096), a); });

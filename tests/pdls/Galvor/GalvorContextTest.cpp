@@ -1,6 +1,6 @@
 #include "pdls/Galvor/GalvorContext.h"
 
-#include "tests/pdls/GalvorTestSupport.h"
+#include "tests/pdls/Galvor/GalvorTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
