@@ -198,6 +198,24 @@ bool Inside(const TXmlElementSpan& span, std::size_t begin, std::size_t end)
     return span.startBegin >= begin && span.startBegin < end;
 }
 
+// The model's print-mode list, which must have a start and an end tag of its
+// own. NULL, with an Error line, when it has not.
+const CXmlElement* FindPrintModeList(const TConfigurationRewrite& request,
+                                     const CConfigurationLayout& layout, const TSection& section)
+{
+    const CXmlElement* list = section.printer->FindChild("PrintModes");
+    if (list == nullptr) {
+        LogMissingAnchor(request.modelName, kPrintModesOpen);
+        return nullptr;
+    }
+    const TXmlElementSpan& span = layout.Span(list);
+    if (span.endEnd == span.endBegin) {
+        LogMissingAnchor(request.modelName, kPrintModesClose);
+        return nullptr;
+    }
+    return list;
+}
+
 // Finds the region of the splice in the model's section. The print-mode list
 // must hold the print modes to replace one after the other, as the anchors
 // expect (standard, contone, halftone), and nothing else that the region would
@@ -205,16 +223,11 @@ bool Inside(const TXmlElementSpan& span, std::size_t begin, std::size_t end)
 int FindSpliceRegion(const TConfigurationRewrite& request, const CConfigurationLayout& layout,
                      const std::string& config, const TSection& section, TRegion& region)
 {
-    const CXmlElement* list = section.printer->FindChild("PrintModes");
+    const CXmlElement* list = FindPrintModeList(request, layout, section);
     if (list == nullptr) {
-        LogMissingAnchor(request.modelName, kPrintModesOpen);
         return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
     }
     const TXmlElementSpan& listSpan = layout.Span(list);
-    if (listSpan.endEnd == listSpan.endBegin) {
-        LogMissingAnchor(request.modelName, kPrintModesClose);
-        return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
-    }
     const bool ilvex = IsIlvexPlatformGroupModel(request.modelName);
     const bool byMode = request.kind == REWRITE_SPLICE_BY_MODE;
     const bool halftonesOnly = byMode ? request.mode == VANTRIX_RECONFIGUREMODE_HALFTONE : ilvex;
@@ -430,16 +443,11 @@ void AppendKeptPrintMode(const CConfigurationLayout& layout, const std::string& 
 int Merge(const TConfigurationRewrite& request, const CConfigurationLayout& layout,
           const std::string& config, const TSection& section, std::string& out)
 {
-    const CXmlElement* list = section.printer->FindChild("PrintModes");
+    const CXmlElement* list = FindPrintModeList(request, layout, section);
     if (list == nullptr) {
-        LogMissingAnchor(request.modelName, kPrintModesOpen);
         return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
     }
     const TXmlElementSpan& listSpan = layout.Span(list);
-    if (listSpan.endEnd == listSpan.endBegin) {
-        LogMissingAnchor(request.modelName, kPrintModesClose);
-        return VANTRIX_RESULTCODE_FILE_NOT_AVAILABLE;
-    }
     const std::size_t listBegin = listSpan.startEnd;
     const std::size_t close = listSpan.endBegin;
     // The indentation of the list's end tag on its own line.
