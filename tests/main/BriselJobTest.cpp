@@ -34,19 +34,7 @@ TPrinter BriselPrinter(unsigned nullSequence = 0)
     const std::string pcl = "pclMediaSourceCommandValue=\"7\"";
     source.replace(source.find(pcl), pcl.size(), "pclMediaSourceCommandValue=\"-1234\"");
     p.mediaSources = {source};
-    p.printModes = {
-        "<PrintMode type=\"Standard\"><Definition mediaTypeId=\"1004\" "
-        "mediaTypeUniqueId=\"1004\" qualityId=\"Normal\" extraPasses=\"\" glossEnhancer=\"\" "
-        "econoMode=\"\" extendedPM=\"\" minRasterResolution=\"150\" maxRasterResolution=\"600\" "
-        "printerResolution=\"300\"/><ValidRasterFormatIds>1</ValidRasterFormatIds>"
-        "<LanguageCommands pjlMediaTypeCommandValue=\"\" pjlMediaTypeIndexCommandValue=\"\" "
-        "pclMediaTypeCommandValue=\"-1234\" pclMediaTypeIndexCommandValue=\"-1234\" "
-        "ktglQualityCommandValue=\"51\" pclQualityCommandValue=\"0\" "
-        "pjlMaxDetailCommandValue=\"\" pjlRETCommandValue=\"\" pjlExtraPassesCommandValue=\"\" "
-        "pjlGlossEnhancerCommandValue=\"\" pjlEconoModeCommandValue=\"\" "
-        "pjlUnidirectionalCommandValue=\"\" pclUnidirectionalCommandValue=\"\" "
-        "ktglUnidirectionalCommandValue=\"\" pjlEfficiencyModeCommandValue=\"\" "
-        "pjlInkDensityCommandValue=\"\" pjlExtendedPMCommandValue=\"\"/></PrintMode>"};
+    p.printModes = {testconfig::QuietStandardMode()};
     p.defaultLanguage = "PCL3GUI_BRISEL";
     TLanguage lang;
     lang.id = "PCL3GUI_BRISEL";

@@ -38,23 +38,6 @@ int64_t FixedClock()
 // The printers and their jobs
 // ---------------------------------------------------------------------------
 
-// A standard 300 dpi mode that sends no media or quality command but quality 0.
-std::string QuietStandardMode()
-{
-    return "<PrintMode type=\"Standard\"><Definition mediaTypeId=\"1004\" "
-           "mediaTypeUniqueId=\"1004\" qualityId=\"Normal\" extraPasses=\"\" glossEnhancer=\"\" "
-           "econoMode=\"\" extendedPM=\"\" minRasterResolution=\"150\" maxRasterResolution=\"600\" "
-           "printerResolution=\"300\"/><ValidRasterFormatIds>1</ValidRasterFormatIds>"
-           "<LanguageCommands pjlMediaTypeCommandValue=\"\" pjlMediaTypeIndexCommandValue=\"\" "
-           "pclMediaTypeCommandValue=\"-1234\" pclMediaTypeIndexCommandValue=\"-1234\" "
-           "ktglQualityCommandValue=\"51\" pclQualityCommandValue=\"0\" "
-           "pjlMaxDetailCommandValue=\"\" pjlRETCommandValue=\"\" pjlExtraPassesCommandValue=\"\" "
-           "pjlGlossEnhancerCommandValue=\"\" pjlEconoModeCommandValue=\"\" "
-           "pjlUnidirectionalCommandValue=\"\" pclUnidirectionalCommandValue=\"\" "
-           "ktglUnidirectionalCommandValue=\"\" pjlEfficiencyModeCommandValue=\"\" "
-           "pjlInkDensityCommandValue=\"\" pjlExtendedPMCommandValue=\"\"/></PrintMode>";
-}
-
 // A printer of one of the three office languages: an automatic source without
 // margins, the mode above and the format of id 1.
 TPrinter OfficePrinter(const std::string& name, const std::string& language,
@@ -64,7 +47,7 @@ TPrinter OfficePrinter(const std::string& name, const std::string& language,
     p.name = name;
     p.family = "Test";
     p.mediaSources = {testconfig::MediaSource("AutoSelect", "AutoSelect", "")};
-    p.printModes = {QuietStandardMode()};
+    p.printModes = {testconfig::QuietStandardMode()};
     p.defaultLanguage = language;
     TLanguage lang;
     lang.id = language;
@@ -245,18 +228,6 @@ std::string ConfigurationText()
     return text;
 }
 
-std::string Encode(const std::string& text)
-{
-    CConfigInfoEncodedXML codec;
-    unsigned char* out = nullptr;
-    unsigned length = 0;
-    EXPECT_TRUE(codec.EncodeData(reinterpret_cast<const unsigned char*>(text.data()),
-                                 static_cast<unsigned>(text.size()), &out, &length));
-    std::string image(reinterpret_cast<const char*>(out), length);
-    delete[] out;
-    return image;
-}
-
 // A press of the fixture, whose media information the Galvor reader reads.
 const char* const kReconfiguredModel = "KT Galvor 10";
 
@@ -267,7 +238,7 @@ protected:
     {
         CPDLTestHelper::SetPDLClock(&FixedClock);
         const std::string text = ConfigurationText();
-        const std::string image = Encode(text);
+        const std::string image = testconfig::EncodedConfiguration(text);
         for (const std::string& folder : {Folder(), OtherFolder()}) {
             std::filesystem::create_directories(folder);
             testsupport::WriteFile(folder + "vantorix.xml", text);

@@ -59,21 +59,11 @@ const uint32_t kCrc32 = 0xEB3E6C1F;
 // the media type and econo-mode texts given).
 std::string KTGL2Mode(const std::string& mediaType = "", const std::string& econoMode = "")
 {
-    return "<PrintMode type=\"Standard\"><Definition mediaTypeId=\"1004\" "
-           "mediaTypeUniqueId=\"1004\" qualityId=\"Normal\" extraPasses=\"\" glossEnhancer=\"\" "
-           "econoMode=\"\" extendedPM=\"\" minRasterResolution=\"150\" "
-           "maxRasterResolution=\"600\" printerResolution=\"300\"/><ValidRasterFormatIds>1"
-           "</ValidRasterFormatIds><LanguageCommands pjlMediaTypeCommandValue=\"" +
-           mediaType +
-           "\" pjlMediaTypeIndexCommandValue=\"1004\" pclMediaTypeCommandValue=\"-1234\" "
-           "pclMediaTypeIndexCommandValue=\"-1234\" ktglQualityCommandValue=\"51\" "
-           "pclQualityCommandValue=\"0\" pjlMaxDetailCommandValue=\"\" pjlRETCommandValue=\"\" "
-           "pjlExtraPassesCommandValue=\"\" pjlGlossEnhancerCommandValue=\"\" "
-           "pjlEconoModeCommandValue=\"" +
-           econoMode +
-           "\" pjlUnidirectionalCommandValue=\"\" pclUnidirectionalCommandValue=\"\" "
-           "ktglUnidirectionalCommandValue=\"\" pjlEfficiencyModeCommandValue=\"\" "
-           "pjlInkDensityCommandValue=\"\" pjlExtendedPMCommandValue=\"\"/></PrintMode>";
+    testconfig::TQuietMode mode;
+    mode.pjlMediaType = mediaType;
+    mode.pjlMediaTypeIndex = "1004";
+    mode.pjlEconoMode = econoMode;
+    return testconfig::QuietStandardMode(mode);
 }
 
 // The printer of the one-page job: family "Test", no capability, an automatic

@@ -41,20 +41,9 @@ TPrinter KTGL2Printer(const std::vector<std::string>& capabilities = {},
     p.family = "Test";
     p.capabilities = capabilities;
     p.mediaSources = {testconfig::MediaSource("AutoSelect", "AutoSelect", "")};
-    p.printModes = {
-        "<PrintMode type=\"Standard\"><Definition mediaTypeId=\"1004\" "
-        "mediaTypeUniqueId=\"1004\" qualityId=\"Normal\" extraPasses=\"\" glossEnhancer=\"\" "
-        "econoMode=\"\" extendedPM=\"\" minRasterResolution=\"150\" "
-        "maxRasterResolution=\"600\" printerResolution=\"300\"/><ValidRasterFormatIds>1"
-        "</ValidRasterFormatIds><LanguageCommands pjlMediaTypeCommandValue=\"\" "
-        "pjlMediaTypeIndexCommandValue=\"1004\" pclMediaTypeCommandValue=\"-1234\" "
-        "pclMediaTypeIndexCommandValue=\"-1234\" ktglQualityCommandValue=\"51\" "
-        "pclQualityCommandValue=\"0\" pjlMaxDetailCommandValue=\"\" pjlRETCommandValue=\"\" "
-        "pjlExtraPassesCommandValue=\"\" pjlGlossEnhancerCommandValue=\"\" "
-        "pjlEconoModeCommandValue=\"\" pjlUnidirectionalCommandValue=\"\" "
-        "pclUnidirectionalCommandValue=\"\" ktglUnidirectionalCommandValue=\"\" "
-        "pjlEfficiencyModeCommandValue=\"\" pjlInkDensityCommandValue=\"\" "
-        "pjlExtendedPMCommandValue=\"\"/></PrintMode>"};
+    testconfig::TQuietMode mode;
+    mode.pjlMediaTypeIndex = "1004";
+    p.printModes = {testconfig::QuietStandardMode(mode)};
     p.defaultLanguage = "RTL_TESSAR";
     TLanguage lang;
     lang.id = "RTL_TESSAR";

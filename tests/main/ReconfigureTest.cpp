@@ -50,18 +50,6 @@ const std::string& Fixture()
     return text;
 }
 
-std::string Encode(const std::string& text)
-{
-    CConfigInfoEncodedXML codec;
-    unsigned char* out = nullptr;
-    unsigned length = 0;
-    EXPECT_TRUE(codec.EncodeData(reinterpret_cast<const unsigned char*>(text.data()),
-                                 static_cast<unsigned>(text.size()), &out, &length));
-    std::string image(reinterpret_cast<const char*>(out), length);
-    delete[] out;
-    return image;
-}
-
 // The text of an encoded image; "<not decodable>" when it does not decode.
 std::string Decode(const std::string& image)
 {
@@ -163,7 +151,7 @@ protected:
     // configuration, and names the folder.
     void UseEncoded(const std::string& text = Fixture())
     {
-        testsupport::WriteFile(DatPath(), Encode(text));
+        testsupport::WriteFile(DatPath(), testconfig::EncodedConfiguration(text));
         WriteLogging();
         ASSERT_EQ(Configure(), 0);
     }
@@ -249,7 +237,7 @@ TEST_F(ReconfigureTest, RewritesThePrintModesOfEachPlatformAndKeepsTheOldFile)
          plainrewrite::Merge(f, "KT Ondara 460",
                              ReaderText(f, "KT Ondara 460", PLAIN_BUFFER, oneMedium), "OK1")},
     };
-    const std::string image = Encode(f);
+    const std::string image = testconfig::EncodedConfiguration(f);
     for (const auto& c : cases) {
         UseEncoded();
         EXPECT_EQ(VANTRIX_QueryPrinterInfoXML(c.model, nullptr, nullptr, nullptr), -2);
@@ -762,13 +750,13 @@ TEST_F(ReconfigureTest, TheRewriteNeedsAReadableDecodableFile)
              std::string text = Fixture();
              text.replace(text.find("<Name>KT Ondara 460</Name>"), 26,
                           "<Name>KT Ondara 460 </Name>");
-             testsupport::WriteFile(DatPath(), Encode(text));
+             testsupport::WriteFile(DatPath(), testconfig::EncodedConfiguration(text));
          },
          -9, kError, "Printer model KT Ondara 460 not found in the configuration file"},
     };
     for (const auto& c : cases) {
         fs::remove_all(DatPath());
-        testsupport::WriteFile(DatPath(), Encode(Fixture()));
+        testsupport::WriteFile(DatPath(), testconfig::EncodedConfiguration(Fixture()));
         c.prepare();
         const std::string before = fs::is_regular_file(DatPath()) ? Dat() : "<none>";
         m_capture.Clear();

@@ -33,28 +33,6 @@ using testsupport::CHostStream;
 
 const char* const kModel = "KT Test 100";
 
-// A standard print mode that sends no print-mode command but the PCL print
-// quality 0.
-std::string QuietStandardMode(const std::string& quality, unsigned printerResolution,
-                              const std::string& ids)
-{
-    return "<PrintMode type=\"Standard\"><Definition mediaTypeId=\"1004\" "
-           "mediaTypeUniqueId=\"1004\" qualityId=\"" +
-           quality +
-           "\" extraPasses=\"\" glossEnhancer=\"\" econoMode=\"\" extendedPM=\"\" "
-           "minRasterResolution=\"150\" maxRasterResolution=\"600\" printerResolution=\"" +
-           std::to_string(printerResolution) + "\"/><ValidRasterFormatIds>" + ids +
-           "</ValidRasterFormatIds><LanguageCommands pjlMediaTypeCommandValue=\"\" "
-           "pjlMediaTypeIndexCommandValue=\"\" pclMediaTypeCommandValue=\"-1234\" "
-           "pclMediaTypeIndexCommandValue=\"-1234\" ktglQualityCommandValue=\"51\" "
-           "pclQualityCommandValue=\"0\" pjlMaxDetailCommandValue=\"\" pjlRETCommandValue=\"\" "
-           "pjlExtraPassesCommandValue=\"\" pjlGlossEnhancerCommandValue=\"\" "
-           "pjlEconoModeCommandValue=\"\" pjlUnidirectionalCommandValue=\"\" "
-           "pclUnidirectionalCommandValue=\"\" ktglUnidirectionalCommandValue=\"\" "
-           "pjlEfficiencyModeCommandValue=\"\" pjlInkDensityCommandValue=\"\" "
-           "pjlExtendedPMCommandValue=\"\"/></PrintMode>";
-}
-
 const char* const kGrayFormatXml = "<RasterFormat alignment=\"1\"><Plane order=\"0\" hres=\"300\" "
                                    "vres=\"300\" layout=\"KKKKKKKK\"/></RasterFormat>";
 
@@ -71,7 +49,8 @@ TPrinter SmallestJobPrinter(const std::vector<const char*>& switches = {})
     const std::string pcl = "pclMediaSourceCommandValue=\"7\"";
     source.replace(source.find(pcl), pcl.size(), "pclMediaSourceCommandValue=\"-1234\"");
     p.mediaSources = {source};
-    p.printModes = {QuietStandardMode("Normal", 300, "1,2"), QuietStandardMode("Best", 600, "1,2")};
+    p.printModes = {testconfig::QuietStandardMode({"Normal", 300, "1,2", "", "", ""}),
+                    testconfig::QuietStandardMode({"Best", 600, "1,2", "", "", ""})};
     p.defaultLanguage = "PCL3GUI_TESSAR";
     TLanguage lang;
     lang.id = "PCL3GUI_TESSAR";

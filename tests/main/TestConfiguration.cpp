@@ -1,5 +1,9 @@
 #include "TestConfiguration.h"
 
+#include "config/ConfigInfoEncodedXML.h"
+
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 namespace testconfig {
@@ -285,6 +289,38 @@ std::string LoggingConfiguration(const std::string& logFile, const std::string& 
 {
     return "<?xml version=\"1.0\"?>\n<Logging>\n  <LogFileName>" + logFile +
            "</LogFileName>\n  <LogLevel>" + level + "</LogLevel>\n</Logging>\n";
+}
+
+std::string QuietStandardMode(const TQuietMode& mode)
+{
+    return "<PrintMode type=\"Standard\"><Definition mediaTypeId=\"1004\" "
+           "mediaTypeUniqueId=\"1004\" qualityId=\"" +
+           mode.quality +
+           "\" extraPasses=\"\" glossEnhancer=\"\" econoMode=\"\" extendedPM=\"\" "
+           "minRasterResolution=\"150\" maxRasterResolution=\"600\" printerResolution=\"" +
+           std::to_string(mode.printerResolution) + "\"/><ValidRasterFormatIds>" + mode.ids +
+           "</ValidRasterFormatIds><LanguageCommands pjlMediaTypeCommandValue=\"" +
+           mode.pjlMediaType + "\" pjlMediaTypeIndexCommandValue=\"" + mode.pjlMediaTypeIndex +
+           "\" pclMediaTypeCommandValue=\"-1234\" pclMediaTypeIndexCommandValue=\"-1234\" "
+           "ktglQualityCommandValue=\"51\" pclQualityCommandValue=\"0\" "
+           "pjlMaxDetailCommandValue=\"\" pjlRETCommandValue=\"\" pjlExtraPassesCommandValue=\"\" "
+           "pjlGlossEnhancerCommandValue=\"\" pjlEconoModeCommandValue=\"" +
+           mode.pjlEconoMode +
+           "\" pjlUnidirectionalCommandValue=\"\" pclUnidirectionalCommandValue=\"\" "
+           "ktglUnidirectionalCommandValue=\"\" pjlEfficiencyModeCommandValue=\"\" "
+           "pjlInkDensityCommandValue=\"\" pjlExtendedPMCommandValue=\"\"/></PrintMode>";
+}
+
+std::string EncodedConfiguration(const std::string& text)
+{
+    CConfigInfoEncodedXML codec;
+    unsigned char* out = nullptr;
+    unsigned length = 0;
+    EXPECT_TRUE(codec.EncodeData(reinterpret_cast<const unsigned char*>(text.data()),
+                                 static_cast<unsigned>(text.size()), &out, &length));
+    std::string image(reinterpret_cast<const char*>(out), length);
+    delete[] out;
+    return image;
 }
 
 } // namespace testconfig

@@ -54,6 +54,21 @@ std::string StandardMode(const std::string& mediaTypeId, const std::string& uniq
                                                     "econoMode=\"\" extendedPM=\"\"",
                          unsigned minRes = 150, unsigned maxRes = 600, unsigned printerRes = 600);
 
+// A standard print mode of media type 1004 (raster resolutions 150 to 600)
+// whose language commands send only the PCL print quality 0 and the KT-GL/2
+// quality 51, and the PJL media-type, media-type index and econo-mode values
+// given.
+struct TQuietMode
+{
+    std::string quality = "Normal";
+    unsigned printerResolution = 300;
+    std::string ids = "1";
+    std::string pjlMediaType;
+    std::string pjlMediaTypeIndex;
+    std::string pjlEconoMode;
+};
+std::string QuietStandardMode(const TQuietMode& mode = TQuietMode());
+
 // A print mode of any type from its Definition attributes and id list.
 std::string PrintMode(const std::string& type, const std::string& definition,
                       const std::string& ids);
@@ -64,6 +79,9 @@ std::string Configuration(const std::vector<TPrinter>& printers);
 // A printer entry that reads: one automatic source, one standard print mode, one
 // PCL3GUI Tessar language with one 8-bit RGB format of id 1.
 TPrinter SimplePrinter(const std::string& name);
+
+// The configuration text encoded as "vantorix.dat" holds it.
+std::string EncodedConfiguration(const std::string& text);
 
 // A logging configuration that writes every level to logFile.
 std::string LoggingConfiguration(const std::string& logFile, const std::string& level = "Verbose");
