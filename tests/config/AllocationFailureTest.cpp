@@ -9,18 +9,17 @@
 #include <vector>
 
 #include "config/ConfigInfoEncodedXML.h"
+#include "tests/support/AllocationFailures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ReplaceAllocator.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-std::atomic<std::size_t> failingSize{0};
-
 // Makes the next allocation of exactly size bytes fail.
 void FailNextAllocationOf(std::size_t size)
 {
-    failingSize = size;
+    testsupport::failNextAllocationOf = size;
 }
 
 std::string DefaultDatabaseText()
@@ -55,8 +54,7 @@ std::vector<std::string> Texts(const testsupport::CLogCapture& capture, ktlog::l
 
 bool testsupport::ShouldFailAllocation(std::size_t size)
 {
-    std::size_t expected = size;
-    return size != 0 && failingSize.compare_exchange_strong(expected, 0);
+    return testsupport::FailsNextOfSize(size);
 }
 
 TEST(ConfigAllocationFailure, DecodeBufferOfTheTextIsRefusedWithBadAllocation)
@@ -148,7 +146,7 @@ static void ExpectStoredLengthRefusedBeforeAllocating(std::vector<unsigned char>
     EXPECT_FALSE(
         config.ReadFromData(image.data(), static_cast<unsigned>(image.size()), nullptr, false));
     // Nothing of the stored size was asked for.
-    EXPECT_EQ(failingSize.exchange(0), stored);
+    EXPECT_EQ(testsupport::failNextAllocationOf.exchange(0), stored);
     EXPECT_EQ(
         Texts(capture, ktlog::level_error),
         (std::vector<std::string>{"CConfigInfoEncodedXML::ReadFromData: Unable to decode pData"}));

@@ -2,6 +2,7 @@
 // buffer.
 #include "SearchFixture.h"
 
+#include "tests/support/AllocationFailures.h"
 #include "tests/support/ReplaceAllocator.h"
 
 #include <gtest/gtest.h>
@@ -9,26 +10,18 @@
 #include <atomic>
 #include <cstddef>
 
-namespace {
-
-// The next allocation of this size fails (0: none).
-std::atomic<std::size_t> failSize{0};
-
-} // namespace
-
 bool testsupport::ShouldFailAllocation(std::size_t size)
 {
-    std::size_t expected = size;
-    return size != 0 && failSize.compare_exchange_strong(expected, 0);
+    return testsupport::FailsNextOfSize(size);
 }
 
 namespace {
 
 TEST_F(SearchTest, ASinkThatCannotBeMade)
 {
-    failSize = sizeof(CCallbackDataDump);
+    testsupport::failNextAllocationOf = sizeof(CCallbackDataDump);
     EXPECT_EQ(Search(), VANTRIX_RESULTCODE_OUT_OF_MEMORY);
-    EXPECT_EQ(failSize, 0u);
+    EXPECT_EQ(testsupport::failNextAllocationOf, 0u);
     EXPECT_EQ(Errors("JobStartData::SearchValidPrintmodes").back(),
               "Unable to allocate memory for m_pDataDump");
     ExpectReleased();
@@ -39,9 +32,9 @@ TEST_F(SearchTest, ASinkThatCannotBeMade)
 TEST_F(SearchTest, ASinkBufferThatCannotBeHad)
 {
     m_job.printerDataProcCallbackCadence = 77777;
-    failSize = 77777;
+    testsupport::failNextAllocationOf = 77777;
     EXPECT_EQ(Search(), VANTRIX_RESULTCODE_ERROR);
-    EXPECT_EQ(failSize, 0u);
+    EXPECT_EQ(testsupport::failNextAllocationOf, 0u);
     EXPECT_EQ(Errors("JobStartData::SearchValidPrintmodes").back(), "Unable to open datadump");
     ExpectReleased();
     EXPECT_TRUE(m_host.m_calls.empty()); // the sink never opened

@@ -2,8 +2,6 @@
 
 #include "config/ConfigInfoEncodedXML.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace testconfig {
@@ -316,8 +314,10 @@ std::string EncodedConfiguration(const std::string& text)
     CConfigInfoEncodedXML codec;
     unsigned char* out = nullptr;
     unsigned length = 0;
-    EXPECT_TRUE(codec.EncodeData(reinterpret_cast<const unsigned char*>(text.data()),
-                                 static_cast<unsigned>(text.size()), &out, &length));
+    if (!codec.EncodeData(reinterpret_cast<const unsigned char*>(text.data()),
+                          static_cast<unsigned>(text.size()), &out, &length)) {
+        return std::string();
+    }
     std::string image(reinterpret_cast<const char*>(out), length);
     delete[] out;
     return image;

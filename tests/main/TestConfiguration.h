@@ -80,7 +80,8 @@ std::string Configuration(const std::vector<TPrinter>& printers);
 // PCL3GUI Tessar language with one 8-bit RGB format of id 1.
 TPrinter SimplePrinter(const std::string& name);
 
-// The configuration text encoded as "vantorix.dat" holds it.
+// The configuration text encoded as "vantorix.dat" holds it; empty when it
+// cannot be encoded.
 std::string EncodedConfiguration(const std::string& text);
 
 // A logging configuration that writes every level to logFile.

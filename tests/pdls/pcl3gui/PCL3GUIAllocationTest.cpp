@@ -4,6 +4,7 @@
 #include "tests/pdls/PdlsTestSupport.h"
 
 #include "pdls/pcl3gui/PCL3GUIContext.h"
+#include "tests/support/AllocationFailures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ReplaceAllocator.h"
 
@@ -15,17 +16,9 @@
 
 using namespace pdlstest;
 
-namespace {
-
-// Allocations of at least this many bytes fail while it is not 0.
-std::atomic<std::size_t> g_failFrom{0};
-
-} // namespace
-
 bool testsupport::ShouldFailAllocation(std::size_t size)
 {
-    const std::size_t from = g_failFrom.load();
-    return from != 0 && size >= from;
+    return testsupport::FailsFromSize(size);
 }
 
 namespace {
@@ -62,7 +55,7 @@ protected:
         config.pageWidth = config.printableWidth = 50000;
         m_context.Reconfigure(config);
     }
-    void TearDown() override { g_failFrom = 0; }
+    void TearDown() override { testsupport::failAllocationsFrom = 0; }
 
     CRecordingContext m_context;
 };
@@ -75,9 +68,9 @@ TRasterInfo WideRGBBlock(uint32_t offX, uint32_t offY)
 
 TEST_F(PCL3GUIContextMemory, AWidenedChunkyBlockWithoutItsWorkRowSendsNothing)
 {
-    g_failFrom = 100000;
+    testsupport::failAllocationsFrom = 100000;
     EXPECT_FALSE(m_context.StartRaster(WideRGBBlock(8, 3)));
-    g_failFrom = 0;
+    testsupport::failAllocationsFrom = 0;
     EXPECT_EQ(m_context.Take(), "");
     // Nothing was opened: rows and the block's end send nothing, and the
     // page's next block is still its first, moved to its offset.
@@ -97,9 +90,9 @@ TEST_F(PCL3GUIContextMemory, ABlankRowThatCannotBeAllocatedIsLoggedAndTheBlockSt
     testsupport::CScopedThreshold verbose("vantorix_logger", ktlog::level_verbose);
     ASSERT_TRUE(m_context.StartRaster(WideRGBBlock(0, 0)));
     m_context.Take();
-    g_failFrom = 100000;
+    testsupport::failAllocationsFrom = 100000;
     EXPECT_TRUE(m_context.EndRaster(true));
-    g_failFrom = 0;
+    testsupport::failAllocationsFrom = 0;
     // No blank row, the block closed.
     EXPECT_EQ(m_context.Take(), kClose);
     bool logged = false;

@@ -1,5 +1,6 @@
 #include "pdls/rtl/RTLContext.h"
 
+#include "tests/support/AllocationFailures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ReplaceAllocator.h"
 
@@ -10,17 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Allocations of at least this many bytes fail while it is not 0.
-std::atomic<std::size_t> g_failFrom{0};
-
-} // namespace
-
 bool testsupport::ShouldFailAllocation(std::size_t size)
 {
-    const std::size_t from = g_failFrom.load();
-    return from != 0 && size >= from;
+    return testsupport::FailsFromSize(size);
 }
 
 namespace {
@@ -346,9 +339,9 @@ TEST_F(RTLContext, CompressorThatCannotStartEndsRasterGraphicsItself)
     TRasterInfo wide = Block(ChunkyRGB(COMPRESSION_RLE), 40000, 2);
     testsupport::CLogCapture capture;
     context.pen = TPoint{0, 0};
-    g_failFrom = 100000; // the compressor's output buffer
+    testsupport::failAllocationsFrom = 100000; // the compressor's output buffer
     const bool started = context.StartRaster(wide);
-    g_failFrom = 0;
+    testsupport::failAllocationsFrom = 0;
     EXPECT_FALSE(started);
     EXPECT_EQ(E + "*p0x0Y" + E + "*t300R" + E + "*r40000s2T" + E + "*r1A" + E + "*rC",
               context.Take());
@@ -490,9 +483,9 @@ TEST_F(RTLContext, BlankRowsThatCannotBeBuiltAreLoggedAndTheBlockStillEnds)
     capture.Clear();
     ASSERT_TRUE(context.StartRaster(Block(ChunkyRGB(COMPRESSION_UNENCODED), 40000, 2)));
     context.Take();
-    g_failFrom = 100000;
+    testsupport::failAllocationsFrom = 100000;
     const bool ended = context.EndRaster(true);
-    g_failFrom = 0;
+    testsupport::failAllocationsFrom = 0;
     EXPECT_TRUE(ended);
     EXPECT_EQ(E + "*rC", context.Take());
     EXPECT_TRUE(capture.Contains("Unable to allocate memory for blank row"));
