@@ -55,15 +55,9 @@ TPrinter KTGL2Printer(const std::vector<std::string>& capabilities = {},
     return p;
 }
 
-// The job info of job "T1" with the standard mode "Normal" and the extra
-// elements given.
 std::string JobInfo(const CHostStream& host, const std::string& extra = "")
 {
-    return std::string("<JobInfo><PrinterModel>") + kModel +
-           "</PrinterModel><JobTitle>T1</JobTitle>" + host.CallbackXml() +
-           "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
-           "</PrintMode>" +
-           extra + "</JobInfo>";
+    return testconfig::NormalJobInfo(kModel, host.CallbackXml(), extra);
 }
 
 // The 32 lines of a folder finishing mask.

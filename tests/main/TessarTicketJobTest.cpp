@@ -90,15 +90,9 @@ TPrinter Printer(const std::vector<std::string>& capabilities = {},
     return p;
 }
 
-// The job info of job "T1" with the standard mode "Normal" and the extra
-// elements given.
 std::string JobInfo(const CHostStream& host, const std::string& extra = "")
 {
-    return std::string("<JobInfo><PrinterModel>") + kModel +
-           "</PrinterModel><JobTitle>T1</JobTitle>" + host.CallbackXml() +
-           "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
-           "</PrintMode>" +
-           extra + "</JobInfo>";
+    return testconfig::NormalJobInfo(kModel, host.CallbackXml(), extra);
 }
 
 // The PJL settings of the first page: from the job-name line to the end of
@@ -371,10 +365,9 @@ TEST_F(TessarTicketJobTest, ColourManagementChoosesTheColourSpace)
 // The raster language a job names
 // ---------------------------------------------------------------------------
 
-// A model with the three PJL languages prints in the one that the job info
-// names, in its default one without a name, and refuses a name it does not
-// know or a language it lacks.
-TEST_F(TessarTicketJobTest, TheNamedRasterLanguagePrintsTheJob)
+// The test printer with a Brisel and a KT-GL/2 language beside its PCL3GUI
+// Tessar one.
+TPrinter PrinterOfThreeLanguages()
 {
     TPrinter printer = Printer();
     for (const char* id : {"PCL3GUI_BRISEL", "RTL_TESSAR"}) {
@@ -383,7 +376,15 @@ TEST_F(TessarTicketJobTest, TheNamedRasterLanguagePrintsTheJob)
         lang.rasterFormats = {smallestjob::ConfiguredFormatXml(1)};
         printer.languages.push_back(lang);
     }
-    UseConfiguration({printer});
+    return printer;
+}
+
+// A model with the three PJL languages prints in the one that the job info
+// names, in its default one without a name, and refuses a name it does not
+// know or a language it lacks.
+TEST_F(TessarTicketJobTest, TheNamedRasterLanguagePrintsTheJob)
+{
+    UseConfiguration({PrinterOfThreeLanguages()});
     const std::string tessar = E + "%-12345X@PJL JOB \n@PJL SET STRINGCODESET = UTF8 \n"
                                    "@PJL SET JOBNAME = \"T1\" \n@PJL SET RENDERMODE = COLOR \n";
     const std::string brisel = E + "E" + E +
@@ -429,14 +430,7 @@ TEST_F(TessarTicketJobTest, TheNamedRasterLanguagePrintsTheJob)
 // the job prints as it does when the page asks for nothing.
 TEST_F(TessarTicketJobTest, TheNamedRasterLanguageStaysForAPagesPrintMode)
 {
-    TPrinter printer = Printer();
-    for (const char* id : {"PCL3GUI_BRISEL", "RTL_TESSAR"}) {
-        TLanguage lang;
-        lang.id = id;
-        lang.rasterFormats = {smallestjob::ConfiguredFormatXml(1)};
-        printer.languages.push_back(lang);
-    }
-    UseConfiguration({printer});
+    UseConfiguration({PrinterOfThreeLanguages()});
     const std::string again = "<PageInfo><Width>79370</Width><Height>112252</Height>"
                               "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId>"
                               "<Quality>Normal</Quality></PrintMode></PageInfo>";

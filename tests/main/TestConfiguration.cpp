@@ -309,6 +309,16 @@ std::string QuietStandardMode(const TQuietMode& mode)
            "pjlInkDensityCommandValue=\"\" pjlExtendedPMCommandValue=\"\"/></PrintMode>";
 }
 
+std::string NormalJobInfo(const std::string& model, const std::string& callbackXml,
+                          const std::string& extra)
+{
+    return "<JobInfo><PrinterModel>" + model + "</PrinterModel><JobTitle>T1</JobTitle>" +
+           callbackXml +
+           "<PrintMode type=\"Standard\"><MediaTypeId>1004</MediaTypeId><Quality>Normal</Quality>"
+           "</PrintMode>" +
+           extra + "</JobInfo>";
+}
+
 std::string EncodedConfiguration(const std::string& text)
 {
     CConfigInfoEncodedXML codec;

@@ -80,6 +80,12 @@ std::string Configuration(const std::vector<TPrinter>& printers);
 // PCL3GUI Tessar language with one 8-bit RGB format of id 1.
 TPrinter SimplePrinter(const std::string& name);
 
+// The job info of job "T1" for the model: the callback element given, the
+// standard print mode of media type 1004 and quality "Normal", then the extra
+// elements given.
+std::string NormalJobInfo(const std::string& model, const std::string& callbackXml,
+                          const std::string& extra = "");
+
 // The configuration text encoded as "vantorix.dat" holds it; empty when it
 // cannot be encoded.
 std::string EncodedConfiguration(const std::string& text);
