@@ -140,10 +140,7 @@ void InsertTimestampIntoFileName(const std::string& path, const std::string& sta
     out = path.substr(0, dot) + "_" + stamp + "." + path.substr(dot + 1);
 }
 
-namespace {
-
-// The local time of now as 14 digits; empty when it has no local form.
-std::string LocalTimeStamp()
+void AddTimestampToFileName(std::string path, std::string& out)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -151,28 +148,29 @@ std::string LocalTimeStamp()
     if (localtime_r(&now, &local) != nullptr) {
         std::strftime(stamp, sizeof(stamp), "%Y%m%d%H%M%S", &local);
     }
-    return stamp;
+    InsertTimestampIntoFileName(path, stamp, out);
 }
+
+namespace {
 
 // More jobs than this in one second, with one folder, are not expected.
 constexpr unsigned kMostDumpFilesOfOneStamp = 10000;
 
 } // namespace
 
-void AddTimestampToFileName(std::string path, std::string& out)
-{
-    InsertTimestampIntoFileName(path, LocalTimeStamp(), out);
-}
-
 std::FILE* CreateDumpFile(const std::string& path)
 {
-    const std::string stamp = LocalTimeStamp();
-    std::string name;
+    std::string stamped;
+    AddTimestampToFileName(path, stamped);
+    // A taken name gets its number after the stamp the same way the stamp
+    // went in: "dump_20260102030405.prn" becomes "dump_20260102030405_2.prn".
+    std::string name = stamped;
     for (unsigned n = 1; n <= kMostDumpFilesOfOneStamp; ++n) {
-        InsertTimestampIntoFileName(path, n == 1 ? stamp : stamp + "_" + std::to_string(n), name);
+        if (n > 1) {
+            InsertTimestampIntoFileName(stamped, std::to_string(n), name);
+        }
         std::FILE* file = nullptr;
-        const platform::TCreateFileResult result = platform::CreateNewFile(name, &file);
-        if (result != platform::CREATE_FILE_EXISTS) {
+        if (platform::CreateNewFile(name, &file) != platform::CREATE_FILE_EXISTS) {
             return file;
         }
     }

@@ -1,6 +1,7 @@
 #include "common/LibraryData.h"
 
 #include "common/HostUtils.h"
+#include "common/LibraryVersion.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "ktlog/library_log.h"
 #include "pdls/LibraryServices.h"
@@ -161,7 +162,7 @@ VANTRIX_RESULTCODE CLibraryData::Initialize()
             "CLibraryData::Initialize called.     [Library version]: %s     [Host Number of "
             "Processors]: %d     [Host Processor Architecture]: %s     [Host Operating "
             "System]: %s",
-            kLibraryVersionText, GetHostNumberOfProcessors(), architecture, operatingSystem);
+            libversion::kText.text, GetHostNumberOfProcessors(), architecture, operatingSystem);
         if (!m_rasterFileDataFolderPath.empty()) {
             VANTRIX_LOG_INFO(kFunction,
                              "The Dafault ConfigDataFile Folder is change, Current Folder is   %s",

@@ -3,7 +3,6 @@
 // lazy initialisation that every library-level export opens with.
 #pragma once
 
-#include "common/LibraryVersion.h"
 #include "platform/platform.h"
 #include "vantrix.h"
 
@@ -103,9 +102,6 @@ private:
 // The lazy-initialisation frame of a library-level export whose work runs
 // outside the lock: enters the lock, initialises when needed, leaves the lock.
 VANTRIX_RESULTCODE InitializeLibraryIfNeeded();
-
-// The library's text version, as the start-up line shows it.
-constexpr const char* kLibraryVersionText = libversion::kText.text;
 
 // Global objects of the library frame, built in this order at load.
 extern std::string configDataFolder; // folder of the configuration files in use

@@ -3,6 +3,7 @@
 // model check that closes the parsing.
 #include "common/HostUtils.h"
 #include "common/LibraryData.h"
+#include "common/LibraryVersion.h"
 #include "config/IConfigInfo.h"
 #include "job/JobSettings.h"
 #include "job/JobTicketText.h"
@@ -276,7 +277,7 @@ int JobStartData::ParseJobInfoComments(CXmlElement*& pRootElement, JobStartData&
             std::string line = kPrefix;
             if (pConfig->m_bLibraryVersion) {
                 line += "[Library Version]: ";
-                line += kLibraryVersionText;
+                line += libversion::kText.text;
             }
             settings.commentLines.push_back(line);
             line = kPrefix;

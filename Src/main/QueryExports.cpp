@@ -1,5 +1,6 @@
 // The library and printer queries.
 #include "common/LibraryData.h"
+#include "common/LibraryVersion.h"
 #include "config/ConfigInfoEncodedXML.h"
 #include "config/PrinterInfo.h"
 #include "ktlog/library_log.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr const char* kLibraryName = "KT Tessarine Raster Language Library";
 constexpr const char* kProvider = "Kelvaro-Trindle Corporation";
-constexpr uint32_t kLibraryVersion = libversion::kNumber;
 
 // Copies at most room - 1 characters of text and zero-fills the rest of the room.
 void CopyText(char* out, size_t room, const char* text)
@@ -31,7 +31,7 @@ void FillLibraryInfo(LibraryInfo* info)
     info->size = VANTRIX_LIBRARYINFO_SIZE;
     CopyText(info->libName, sizeof(info->libName), kLibraryName);
     CopyText(info->provider, sizeof(info->provider), kProvider);
-    info->version = kLibraryVersion;
+    info->version = libversion::kNumber;
 }
 
 const CPrinterModel* FindModel(const char* function, const char* name)
