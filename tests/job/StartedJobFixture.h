@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         platform::CriticalSectionLock lock(libraryData.m_cs);
-        libraryData.m_pLogger = ktlog::get_logger("vantorix_logger");
         ASSERT_EQ(nullptr, libraryData.m_pConfigInfo);
         libraryData.m_pConfigInfo = new CConfigInfoEncodedXML();
         libraryData.m_pConfigInfo->m_printerModels.push_back(testsupport::RecordingModel());
