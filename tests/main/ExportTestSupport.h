@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,3 +69,14 @@ protected:
     testsupport::CTempFolder m_folder;
     testsupport::CLogCapture m_capture;
 };
+
+// The 32 PJL lines of a folder finishing mask, setting 0 first.
+inline std::string FolderFinishingLines(uint32_t mask)
+{
+    std::string lines;
+    for (int i = 0; i < 32; ++i) {
+        lines += "@PJL SET FOLDERFINISHINGSETTING = Setting[" + std::to_string(i) +
+                 "] = " + ((mask >> i) & 1 ? "ON" : "OFF") + "\n";
+    }
+    return lines;
+}

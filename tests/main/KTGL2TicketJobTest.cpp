@@ -60,17 +60,6 @@ std::string JobInfo(const CHostStream& host, const std::string& extra = "")
     return testconfig::NormalJobInfo(kModel, host.CallbackXml(), extra);
 }
 
-// The 32 lines of a folder finishing mask.
-std::string FinishingLines(uint32_t mask)
-{
-    std::string lines;
-    for (int i = 0; i < 32; ++i) {
-        lines += "@PJL SET FOLDERFINISHINGSETTING = Setting[" + std::to_string(i) +
-                 "] = " + ((mask >> i) & 1 ? "ON" : "OFF") + "\n";
-    }
-    return lines;
-}
-
 class KTGL2TicketJobTest : public ExportTest
 {
 protected:
@@ -122,7 +111,7 @@ TEST_F(KTGL2TicketJobTest, FolderAndColourLevelLinesAreSentInTheirPlaces)
                                     "@PJL SET FOLDINGMETHODTYPE = USER \n"
                                     "@PJL SET FOLDINGMETHODENUM = 3 \n"
                                     "@PJL SET FOLDINGCROSSFOLD  = ON \n" +
-                                    FinishingLines(0x5) + "@PJL SET FOLDEROUTPUTBIN = 2 \n";
+                                    FolderFinishingLines(0x5) + "@PJL SET FOLDEROUTPUTBIN = 2 \n";
     const std::string levels =
         "<ColorLevel><RedBrightness>1</RedBrightness><GreenBrightness>2</GreenBrightness>"
         "<BlueBrightness>3</BlueBrightness><Lightness>+50</Lightness>"

@@ -109,17 +109,6 @@ std::string PJLSettings(const std::string& stream)
     return stream.substr(from + jobName.size(), to + enter.size() - from - jobName.size());
 }
 
-// The 32 lines of a folder finishing mask.
-std::string FinishingLines(uint32_t mask)
-{
-    std::string lines;
-    for (int i = 0; i < 32; ++i) {
-        lines += "@PJL SET FOLDERFINISHINGSETTING = Setting[" + std::to_string(i) +
-                 "] = " + ((mask >> i) & 1 ? "ON" : "OFF") + "\n";
-    }
-    return lines;
-}
-
 class TessarTicketJobTest : public ExportTest
 {
 protected:
@@ -175,7 +164,7 @@ TEST_F(TessarTicketJobTest, FinishingAndPrivacySettingsAreSentInTheirPlaces)
          "@PJL SET MEDIADESTINATION = FOLDER \n@PJL SET FOLDINGMETHODTYPE = USER \n"
          "@PJL SET FOLDINGMETHODENUM = 3 \n@PJL SET FOLDINGCROSSFOLD  = ON \n"
          "@PJL SET FOLDINGFF = 211\n@PJL SET FOLDINGCF = 297\n@PJL SET FOLDINGMARGIN = -4\n" +
-             FinishingLines(0x5) + "@PJL SET FOLDEROUTPUTBIN = 2 \n@PJL ENTER LANGUAGE"},
+             FolderFinishingLines(0x5) + "@PJL SET FOLDEROUTPUTBIN = 2 \n@PJL ENTER LANGUAGE"},
         {"UserFoldingWithoutCrossFold", folding,
          folder + "<FoldingMethodType>User</FoldingMethodType><Crossfolding>Off</Crossfolding>"
                   "<FanfoldingLength>0.4</FanfoldingLength>"
@@ -193,7 +182,7 @@ TEST_F(TessarTicketJobTest, FinishingAndPrivacySettingsAreSentInTheirPlaces)
          "@PJL SET FOLDINGMETHODENUM = 7 \n@PJL SET FOLDEROUTPUTBIN = 1 \n@PJL ENTER LANGUAGE"},
         {"FinishingMaskOfTheHighestBit", folding,
          folder + "<FolderFinishingSetting value=\"-2147483648\"/></FolderInfo>",
-         "@PJL SET MEDIADESTINATION = FOLDER \n" + FinishingLines(0x80000000u) +
+         "@PJL SET MEDIADESTINATION = FOLDER \n" + FolderFinishingLines(0x80000000u) +
              "@PJL ENTER LANGUAGE"},
         {"ColourLevelsBetweenFoldingLengthsAndFinishing",
          {"HasMediaDestinationSupport", "HasFolderSupport", "HasColorLevelSupport"},
@@ -204,7 +193,7 @@ TEST_F(TessarTicketJobTest, FinishingAndPrivacySettingsAreSentInTheirPlaces)
                   "<GrayShadowY>50</GrayShadowY></ColorLevel>",
          "@PJL SET FOLDINGMARGIN = 5\n@PJL SET REDBRIGHTNESS = -50 \n@PJL SET LIGHTNESS = +3 \n"
          "@PJL SET GRAYSHADOWY = 50 \n" +
-             FinishingLines(0x1) + "@PJL ENTER LANGUAGE"},
+             FolderFinishingLines(0x1) + "@PJL ENTER LANGUAGE"},
         {"PrivacyPin",
          {"HasPrivacyPrintingSupport"},
          "<PrivacyLevel>Pin</PrivacyLevel><PrivacyPin>12\t34</PrivacyPin>",
